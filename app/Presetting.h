@@ -31,8 +31,11 @@ public:
     // "result[i][j]"
     static QString key(int item, int column);
 
-    // The default file carried by the program: section "0" only, exactly as it is
-    // written when the file is missing.
+    // The default file carried by the program, exactly as it is written when the
+    // file is missing: sections "0", "1" and "2" (Simplified Chinese, Traditional
+    // Chinese, English) with the same keys, so a salon in any of the three
+    // languages has texts from its first report. A file that exists is never
+    // given the sections it lacks: those texts stay empty until typed.
     static QByteArray defaultBytes();
 
     // Restores the default file when it is missing; false when it could not be written.
