@@ -76,10 +76,11 @@ const QStringList& shippedSections() {
 
 // Whether a file's section lacks shipped keys it should hold: the sign of a
 // file cut short or overwritten. The first section comes with every file and
-// must be whole. The others may be absent (files written before they were
-// shipped); one that is there was written at once, every item's texts and the
-// name together, with the unused last row either whole or not at all, so
-// part of it means the rest was lost.
+// must hold every graded text (its name may have been removed by hand). The
+// others may be absent (files written before they were shipped); one that is
+// there was written at once, every item's texts and the name together, with
+// the unused last row either whole or not at all, so part of it means the rest
+// was lost.
 bool sectionIncomplete(const IniFile::Document& doc, const IniFile::Document& shipped,
                        const QString& section) {
     int required = 0;
@@ -96,12 +97,14 @@ bool sectionIncomplete(const IniFile::Document& doc, const IniFile::Document& sh
         (inLastRow ? lastRow : required) += 1;
         (inLastRow ? lastRowFound : requiredFound) += inFile ? 1 : 0;
     };
-    check(QStringLiteral("OrgName"), false);
+    const bool first = section == QLatin1String("0");
+    if (!first)
+        check(QStringLiteral("OrgName"), false);
     for (int row = 0; row < Presetting::kRows; ++row) {
         for (int column = 0; column < Presetting::kColumns; ++column)
             check(Presetting::key(row, column), row == Presetting::kRows - 1);
     }
-    if (section == QLatin1String("0"))
+    if (first)
         return requiredFound < required || lastRowFound < lastRow;
     if (requiredFound == 0 && lastRowFound == 0)
         return false;

@@ -15,10 +15,12 @@ class CTessalyApp;
 // as typed; a stored text longer than kMaxStoredChars would come back cut, so
 // the editors stop there (fitToLimit) and save() refuses longer texts.
 //
-// A file that lacks any key of the default file's first section is damaged
-// (truncated or overwritten): damageReport() says so, missing texts of that
-// section read as the default's, and save() refuses to replace it, so the
-// operator can still rescue it.
+// A file is damaged (truncated or overwritten) when it lacks any key of the
+// default file's first section, or holds only part of another language's
+// section (a section is always written whole; one a file lacks altogether is
+// simply not filled in yet). damageReport() says so, missing texts read as the
+// default's, and save() refuses to replace it, so the operator can still
+// rescue it.
 //
 // Threading: GUI thread. Every call may restore a missing file first, and the
 // file is read on every lookup (no cache); an analysis run gets the texts it
