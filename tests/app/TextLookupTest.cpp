@@ -139,16 +139,23 @@ TEST(Presetting, DefaultShipsEveryLanguageWithTheSameKeys) {
         }
     }
 
-    // Through the lookups of each language, on a restored default.
+    // Through the lookups of each language, on a restored default: each text
+    // exactly as its line holds it (no quote or comment rule of the reader cuts
+    // a shipped text).
     AppFixture f;
     for (int language : {0, 1, 2}) {
         f.app.m_nLanguage = language;
-        EXPECT_FALSE(Presetting::orgName(f.app).isEmpty()) << language;
+        const QMap<QString, QString> lines = sectionEntries(doc, QString::number(language));
+        EXPECT_EQ(Presetting::orgName(f.app), lines.value(QStringLiteral("OrgName")));
         const QList<QStringList> rows = Presetting::gradedTextRows(f.app);
         for (int row = 0; row < Presetting::kRows; ++row) {
             for (int column = 0; column < Presetting::kColumns; ++column) {
-                EXPECT_FALSE(rows[row][column].isEmpty()) << language << row << column;
-                EXPECT_EQ(Presetting::gradedText(f.app, row, column), rows[row][column]);
+                const QString shown = rows[row][column];
+                EXPECT_FALSE(shown.isEmpty()) << language << row << column;
+                EXPECT_EQ(shown,
+                          Presetting::unescapeText(lines.value(Presetting::key(row, column))))
+                    << language << row << column;
+                EXPECT_EQ(Presetting::gradedText(f.app, row, column), shown);
             }
         }
     }
