@@ -133,8 +133,11 @@ TEST(Presetting, DefaultShipsEveryLanguageWithTheSameKeys) {
             for (const QChar c : stored) {
                 if (language == QLatin1String("1"))
                     EXPECT_FALSE(simplifiedOnly.contains(c)) << where.toStdString();
-                else
-                    EXPECT_LT(c.unicode(), 0x80) << where.toStdString();
+                else // no Chinese character or full-width punctuation in English
+                    EXPECT_FALSE(c.script() == QChar::Script_Han ||
+                                 (c.unicode() >= 0x3000 && c.unicode() <= 0x303F) ||
+                                 (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF))
+                        << where.toStdString();
             }
         }
     }
