@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <optional>
+
 static void initPresettingResource() {
     Q_INIT_RESOURCE(presetting);
 }
@@ -65,20 +67,115 @@ QString withoutHalfEscape(QString stored) {
     return stored;
 }
 
-// Reads a stored text; a key missing from a damaged file reads as the default.
-QString storedText(const CTessalyApp& app, const QString& key) {
-    const QString path = app.presettingFile();
-    const QString missing = QStringLiteral("\x01missing");
-    QString stored = IniFile::read(path, Presetting::section(app), key, missing);
-    if (stored == missing) {
-        stored.clear();
-        if (Presetting::section(app) == QLatin1String("0") && QFileInfo::exists(path)) {
-            bool found = false;
-            stored = IniFile::find(IniFile::parse(Presetting::defaultBytes()), QStringLiteral("0"),
-                                   key, &found);
+// The sections the default file ships, one per language index.
+const QStringList& shippedSections() {
+    static const QStringList sections{QStringLiteral("0"), QStringLiteral("1"),
+                                      QStringLiteral("2")};
+    return sections;
+}
+
+// Whether a file's section lacks shipped keys it should hold: the sign of a
+// file cut short or overwritten. The first section comes with every file and
+// must hold every graded text (its name may have been removed by hand). The
+// others may be absent (files written before they were shipped); one that is
+// there was written at once, every item's texts and the name together, with
+// the unused last row either whole or not at all, so part of it means the rest
+// was lost.
+bool sectionIncomplete(const IniFile::Document& doc, const IniFile::Document& shipped,
+                       const QString& section) {
+    int required = 0;
+    int requiredFound = 0;
+    int lastRow = 0;
+    int lastRowFound = 0;
+    const auto check = [&](const QString& key, bool inLastRow) {
+        bool inShipped = false;
+        IniFile::find(shipped, section, key, &inShipped);
+        if (!inShipped)
+            return;
+        bool inFile = false;
+        IniFile::find(doc, section, key, &inFile);
+        (inLastRow ? lastRow : required) += 1;
+        (inLastRow ? lastRowFound : requiredFound) += inFile ? 1 : 0;
+    };
+    const bool first = section == QLatin1String("0");
+    if (!first)
+        check(QStringLiteral("OrgName"), false);
+    for (int row = 0; row < Presetting::kRows; ++row) {
+        for (int column = 0; column < Presetting::kColumns; ++column)
+            check(Presetting::key(row, column), row == Presetting::kRows - 1);
+    }
+    if (first)
+        return requiredFound < required || lastRowFound < lastRow;
+    if (requiredFound == 0 && lastRowFound == 0)
+        return false;
+    return requiredFound < required || (lastRowFound > 0 && lastRowFound < lastRow);
+}
+
+// The presetting file as read once, and whether it is damaged: it exists but
+// cannot be read, a UTF-16 file was cut inside a character, or a section lacks
+// keys it should hold. Judging damage reads every key, so it is done only when
+// a lookup misses a key (or damageReport asks), and then once per read.
+class PresettingRead {
+public:
+    explicit PresettingRead(const QString& path) {
+        QFile file(path);
+        m_exists = file.exists();
+        m_readable = file.open(QIODevice::ReadOnly);
+        if (m_readable) {
+            m_bytes = file.readAll();
+            m_doc = IniFile::parse(m_bytes);
         }
     }
-    return withoutHalfEscape(stored);
+
+    // The stored form of one text: the file's value, cut where the reader cuts
+    // it; a key missing from a damaged file reads as the default's.
+    QString stored(const QString& section, const QString& key) {
+        bool found = false;
+        QString value = IniFile::find(m_doc, section, key, &found);
+        if (!found)
+            value = damaged() ? IniFile::find(shipped(), section, key, &found) : QString();
+        value.truncate(Presetting::kMaxStoredChars);
+        return withoutHalfEscape(value);
+    }
+
+    bool damaged() {
+        if (!m_damaged)
+            m_damaged = judge();
+        return *m_damaged;
+    }
+
+private:
+    const IniFile::Document& shipped() {
+        if (!m_shipped)
+            m_shipped = IniFile::parse(Presetting::defaultBytes());
+        return *m_shipped;
+    }
+
+    bool judge() {
+        if (!m_exists)
+            return false;
+        if (!m_readable)
+            return true;
+        if (m_doc.encoding != IniFile::Encoding::Utf8 &&
+            m_doc.encoding != IniFile::Encoding::Utf8Bom && m_bytes.size() % 2 != 0)
+            return true;
+        for (const QString& name : shippedSections()) {
+            if (sectionIncomplete(m_doc, shipped(), name))
+                return true;
+        }
+        return false;
+    }
+
+    bool m_exists = false;
+    bool m_readable = false;
+    QByteArray m_bytes;
+    IniFile::Document m_doc;
+    std::optional<IniFile::Document> m_shipped;
+    std::optional<bool> m_damaged;
+};
+
+QString storedText(const CTessalyApp& app, const QString& key) {
+    return PresettingRead(app.presettingFile()).stored(Presetting::section(app), key);
 }
 
 } // namespace
@@ -149,29 +246,13 @@ QList<QStringList> Presetting::gradedTextRows(const CTessalyApp& app) {
     ensureExists(app);
     // One read of the file for every text, with the same rules as a single
     // lookup: the default for a key missing from a damaged file, no half escape.
-    const QString path = app.presettingFile();
-    IniFile::Document doc;
-    QFile file(path);
-    const bool readable = file.open(QIODevice::ReadOnly);
-    if (readable)
-        doc = IniFile::parse(file.readAll());
-    const IniFile::Document defaults = IniFile::parse(defaultBytes());
+    PresettingRead file(app.presettingFile());
     const QString languageSection = section(app);
     QList<QStringList> rows;
     for (int item = 0; item < kRows; ++item) {
         QStringList row;
-        for (int column = 0; column < kColumns; ++column) {
-            bool found = false;
-            QString stored = IniFile::find(doc, languageSection, key(item, column), &found);
-            if (!found) {
-                stored.clear();
-                if (languageSection == QLatin1String("0") && readable)
-                    stored =
-                        IniFile::find(defaults, QStringLiteral("0"), key(item, column), &found);
-            }
-            stored.truncate(kMaxStoredChars);
-            row << unescapeText(withoutHalfEscape(stored));
-        }
+        for (int column = 0; column < kColumns; ++column)
+            row << unescapeText(file.stored(languageSection, key(item, column)));
         rows << row;
     }
     return rows;
@@ -183,32 +264,10 @@ bool Presetting::writeGradedText(const CTessalyApp& app, int item, int column,
 }
 
 QString Presetting::damageReport(const CTessalyApp& app) {
-    const QString path = app.presettingFile();
-    QFile file(path);
-    if (!file.exists())
+    if (!PresettingRead(app.presettingFile()).damaged())
         return {};
-    const QString tip = QStringLiteral("PreSetting/presetting.ini is damaged; it is kept as it is "
-                                       "and the shipped texts are shown.");
-    if (!file.open(QIODevice::ReadOnly))
-        return tip;
-    const QByteArray bytes = file.readAll();
-    const IniFile::Document doc = IniFile::parse(bytes);
-    // A UTF-16 file of an odd length was cut part way through a character.
-    if (doc.encoding != IniFile::Encoding::Utf8 && doc.encoding != IniFile::Encoding::Utf8Bom &&
-        bytes.size() % 2 != 0)
-        return tip;
-    const IniFile::Document shipped = IniFile::parse(defaultBytes());
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            bool inShipped = false;
-            IniFile::find(shipped, QStringLiteral("0"), key(row, column), &inShipped);
-            bool inFile = false;
-            IniFile::find(doc, QStringLiteral("0"), key(row, column), &inFile);
-            if (inShipped && !inFile)
-                return tip;
-        }
-    }
-    return {};
+    return QStringLiteral("PreSetting/presetting.ini is damaged; it is kept as it is "
+                          "and the shipped texts are shown.");
 }
 
 bool Presetting::save(const CTessalyApp& app, const QList<QPair<QString, QString>>& entries,

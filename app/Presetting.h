@@ -15,10 +15,12 @@ class CTessalyApp;
 // as typed; a stored text longer than kMaxStoredChars would come back cut, so
 // the editors stop there (fitToLimit) and save() refuses longer texts.
 //
-// A file that lacks any key of the default file's first section is damaged
-// (truncated or overwritten): damageReport() says so, missing texts of that
-// section read as the default's, and save() refuses to replace it, so the
-// operator can still rescue it.
+// A file is damaged (truncated or overwritten) when it lacks any key of the
+// default file's first section, or holds only part of another language's
+// section (a section is always written whole; one a file lacks altogether is
+// simply not filled in yet). damageReport() says so, missing texts read as the
+// default's, and save() refuses to replace it, so the operator can still
+// rescue it.
 //
 // Threading: GUI thread. Every call may restore a missing file first, and the
 // file is read on every lookup (no cache); an analysis run gets the texts it
@@ -31,8 +33,11 @@ public:
     // "result[i][j]"
     static QString key(int item, int column);
 
-    // The default file carried by the program: section "0" only, exactly as it is
-    // written when the file is missing.
+    // The default file carried by the program, exactly as it is written when the
+    // file is missing: sections "0", "1" and "2" (Simplified Chinese, Traditional
+    // Chinese, English) with the same keys, so a salon in any of the three
+    // languages has texts from its first report. A file that exists is never
+    // given the sections it lacks: those texts stay empty until typed.
     static QByteArray defaultBytes();
 
     // Restores the default file when it is missing; false when it could not be written.

@@ -118,13 +118,21 @@ TEST(Presetting, KilledSaveLeavesTheOldFileWhole) {
 TEST(Presetting, DamagedFileShowsTheShippedTextsAndIsNeverOverwritten) {
     AppFixture f;
     const QByteArray shipped = Presetting::defaultBytes();
+    // Cut inside the first, second and last language's sections (the last two
+    // leave the first section whole), overwritten, cut inside a character.
+    const qsizetype even = shipped.size() & ~qsizetype(1);
     for (const QByteArray& damaged :
-         {shipped.left(shipped.size() / 3), QByteArray("\x13\x37 random bytes \xFF\x00", 17),
+         {shipped.left(even / 6), shipped.left(even / 3), shipped.left(even * 5 / 6 & ~1),
+          shipped.left(even - 600), QByteArray("\x13\x37 random bytes \xFF\x00", 17),
           shipped.left(shipped.size() - 1)}) {
         f.dir.write("PreSetting/presetting.ini", damaged);
         EXPECT_FALSE(Presetting::damageReport(f.app).isEmpty());
         EXPECT_TRUE(Presetting::damageReport(f.app).contains("presetting.ini"));
-        EXPECT_FALSE(Presetting::gradedText(f.app, 7, 9).isEmpty()) << "the shipped text";
+        for (int language : {0, 1, 2}) {
+            f.app.m_nLanguage = language;
+            EXPECT_FALSE(Presetting::gradedText(f.app, 8, 9).isEmpty()) << "the shipped text";
+        }
+        f.app.m_nLanguage = 0;
         QString error;
         EXPECT_FALSE(Presetting::save(f.app, everyText("x"), &error));
         EXPECT_FALSE(error.isEmpty());

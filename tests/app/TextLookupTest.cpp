@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -92,16 +94,116 @@ TEST(Presetting, MissingFileIsRestoredFromTheDefault) {
     EXPECT_EQ(shipped.readAll(), restored);
 }
 
-TEST(Presetting, DefaultHoldsEveryGradedTextOfTheFirstLanguageOnly) {
-    AppFixture f;
-    for (int language : {0, 1}) {
-        f.app.m_nLanguage = language;
-        for (int row = 0; row < Presetting::kRows; ++row) {
-            for (int column = 0; column < Presetting::kColumns; ++column) {
-                const QString text = Presetting::gradedText(f.app, row, column);
-                EXPECT_EQ(text.isEmpty(), language == 1) << language << row << column;
+// Every key of one section of a parsed presetting file, with its stored value.
+QMap<QString, QString> sectionEntries(const IniFile::Document& doc, const QString& name) {
+    QMap<QString, QString> out;
+    bool inside = false;
+    for (const QString& line : doc.lines) {
+        if (line.startsWith('[')) {
+            inside = line == '[' + name + ']';
+        } else if (inside && line.contains('=')) {
+            const qsizetype eq = line.indexOf('=');
+            out.insert(line.left(eq), line.mid(eq + 1));
+        }
+    }
+    return out;
+}
+
+// The shipped texts exist in every language, not only in the first one: the
+// same keys, a text wherever the first language has one, each stored within
+// the reader's limit and as a proper escape, and written in its own script.
+TEST(Presetting, DefaultShipsEveryLanguageWithTheSameKeys) {
+    const IniFile::Document doc = IniFile::parse(Presetting::defaultBytes());
+    const QMap<QString, QString> first = sectionEntries(doc, QStringLiteral("0"));
+    ASSERT_EQ(first.size(), Presetting::kRows * Presetting::kColumns + 1);
+    // Characters found only in Simplified Chinese, common in skin-care wording.
+    const QString simplifiedOnly = QString::fromUtf8(
+        "肤护发没这过细纹红质维补湿晒泽议疗项检测让选续显应缓减轻个调对产导层养谢洁");
+    for (const QString& language : {QStringLiteral("1"), QStringLiteral("2")}) {
+        const QMap<QString, QString> texts = sectionEntries(doc, language);
+        EXPECT_EQ(texts.keys(), first.keys()) << language.toStdString();
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            const QString where = language + '/' + it.key();
+            const QString& stored = it.value();
+            EXPECT_EQ(stored.isEmpty(), first.value(it.key()).isEmpty()) << where.toStdString();
+            EXPECT_NE(stored, first.value(it.key())) << where.toStdString() << " copies section 0";
+            EXPECT_LE(stored.size(), Presetting::kMaxStoredChars) << where.toStdString();
+            EXPECT_EQ(Presetting::escapeText(Presetting::unescapeText(stored)), stored)
+                << where.toStdString();
+            for (const QChar c : stored) {
+                if (language == QLatin1String("1"))
+                    EXPECT_FALSE(simplifiedOnly.contains(c)) << where.toStdString();
+                else // no Chinese character or full-width punctuation in English
+                    EXPECT_FALSE(c.script() == QChar::Script_Han ||
+                                 (c.unicode() >= 0x3000 && c.unicode() <= 0x303F) ||
+                                 (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF))
+                        << where.toStdString();
             }
         }
+    }
+
+    // Through the lookups of each language, on a restored default: each text
+    // exactly as its line holds it (no quote or comment rule of the reader cuts
+    // a shipped text).
+    AppFixture f;
+    for (int language : {0, 1, 2}) {
+        f.app.m_nLanguage = language;
+        const QMap<QString, QString> lines = sectionEntries(doc, QString::number(language));
+        EXPECT_EQ(Presetting::orgName(f.app), lines.value(QStringLiteral("OrgName")));
+        const QList<QStringList> rows = Presetting::gradedTextRows(f.app);
+        for (int row = 0; row < Presetting::kRows; ++row) {
+            for (int column = 0; column < Presetting::kColumns; ++column) {
+                const QString shown = rows[row][column];
+                EXPECT_FALSE(shown.isEmpty()) << language << row << column;
+                EXPECT_EQ(shown,
+                          Presetting::unescapeText(lines.value(Presetting::key(row, column))))
+                    << language << row << column;
+                EXPECT_EQ(Presetting::gradedText(f.app, row, column), shown);
+            }
+        }
+    }
+}
+
+// The texts of the other languages come with a new or restored default only:
+// an existing file keeps its bytes, whatever language reads it, and is not
+// taken for damaged for lacking them.
+TEST(Presetting, ExistingFileIsNeverChanged) {
+    // Files as earlier versions wrote them: the first language only, and that
+    // with English texts saved on the settings screen (every item and the name).
+    const QByteArray shipped = Presetting::defaultBytes();
+    const QString text = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(shipped.constData() + 2), (shipped.size() - 2) / 2);
+    QString firstOnly = text.left(text.indexOf(QStringLiteral("\r\n[1]\r\n")) + 2);
+    ASSERT_TRUE(firstOnly.endsWith(QStringLiteral("\r\n")));
+    QString withEnglish = firstOnly + QStringLiteral("[2]\r\n");
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < Presetting::kColumns; ++column)
+            withEnglish += Presetting::key(row, column) + QStringLiteral("=typed\r\n");
+    }
+    withEnglish += QStringLiteral("OrgName=Rose\r\n");
+
+    for (const QString& content : {firstOnly, withEnglish}) {
+        AppFixture f;
+        const QByteArray before =
+            QByteArray("\xFF\xFE", 2) + QStringEncoder(QStringEncoder::Utf16LE).encode(content);
+        f.dir.write("PreSetting/presetting.ini", before);
+        const bool english = content.contains(QStringLiteral("\r\n[2]\r\n"));
+        for (int language : {0, 1, 2}) {
+            f.app.m_nLanguage = language;
+            const bool filled = language == 0 || (language == 2 && english);
+            EXPECT_TRUE(Presetting::ensureExists(f.app));
+            EXPECT_EQ(Presetting::orgName(f.app).isEmpty(), !filled) << language;
+            EXPECT_EQ(TextLookup::suggestionText(7, 55).isEmpty(), !filled) << language;
+            EXPECT_EQ(Presetting::gradedText(f.app, 8, 9).isEmpty(), language != 0) << language;
+            Presetting::gradedTextRows(f.app);
+            EXPECT_TRUE(Presetting::damageReport(f.app).isEmpty()) << language;
+            EXPECT_EQ(f.dir.read("PreSetting/presetting.ini"), before) << language;
+        }
+        // A lost file comes back with every language.
+        QFile::remove(f.app.presettingFile());
+        f.app.m_nLanguage = 2;
+        EXPECT_FALSE(Presetting::gradedText(f.app, 8, 9).isEmpty());
+        EXPECT_EQ(f.dir.read("PreSetting/presetting.ini"), shipped);
     }
 }
 

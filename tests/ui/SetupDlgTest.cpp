@@ -57,14 +57,22 @@ TEST(SetupDlg, SavingWritesOnlyTheCurrentLanguageSection) {
     dlg.findChild<QLineEdit*>("1218")->setText("Rose Salon");
     dlg.OnSave();
 
-    // Section "2" now holds every item's ten texts (empty ones included) and the
-    // name; section "0" is exactly as it was.
-    const QStringList after = entries(f);
-    QStringList section0Before = before.filter("[0]/");
-    EXPECT_EQ(after.filter("[0]/"), section0Before);
-    EXPECT_EQ(after.filter("[2]/").size(), 8 * 10 + 1);
+    // Section "2" holds the edited text and the name, and every other text of it
+    // comes back as shipped; the other sections are exactly as they were.
+    QStringList expected;
+    for (const QString& entry : before) {
+        if (entry.startsWith("[2]/result[3][2]="))
+            expected << QStringLiteral("[2]/result[3][2]=line one\\nline two");
+        else if (entry.startsWith("[2]/OrgName="))
+            expected << QStringLiteral("[2]/OrgName=Rose Salon");
+        else
+            expected << entry;
+    }
+    expected.sort();
+    EXPECT_EQ(entries(f), expected);
+    EXPECT_EQ(before.filter("[2]/").size(), 9 * 10 + 1) << "the shipped English texts";
     EXPECT_EQ(Presetting::gradedText(f.app, 3, 2), QStringLiteral("line one\nline two"));
-    EXPECT_EQ(Presetting::gradedText(f.app, 3, 3), QString());
+    EXPECT_FALSE(Presetting::gradedText(f.app, 3, 3).isEmpty());
     EXPECT_EQ(Presetting::orgName(f.app), QStringLiteral("Rose Salon"));
 }
 
