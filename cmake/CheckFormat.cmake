@@ -2,6 +2,7 @@
 file(GLOB_RECURSE sources RELATIVE "${ROOT}"
     "${ROOT}/app/*.cpp" "${ROOT}/app/*.h"
     "${ROOT}/analysis/*.cpp" "${ROOT}/analysis/*.h"
+    "${ROOT}/controls/*.cpp" "${ROOT}/controls/*.h"
     "${ROOT}/capture/*.cpp" "${ROOT}/capture/*.h"
     "${ROOT}/records/*.cpp" "${ROOT}/records/*.h"
     "${ROOT}/data/*.cpp" "${ROOT}/data/*.h"

@@ -3,6 +3,7 @@
 set(VELATRIX_CORE_TARGETS "" CACHE INTERNAL "")
 set(VELATRIX_QT_FREE_TARGETS "" CACHE INTERNAL "")
 set(VELATRIX_LIBRARY_TARGETS "" CACHE INTERNAL "")
+set(VELATRIX_LAYERED_TARGETS "" CACHE INTERNAL "")
 
 function(velatrix_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -11,11 +12,12 @@ function(velatrix_warnings target)
     endif()
 endfunction()
 
-# velatrix_library(NAME <target> [CORE] [QT_FREE] SOURCES ... LIBS ...)
+# velatrix_library(NAME <target> LAYER <n> [CORE] [QT_FREE] SOURCES ... LIBS ...)
+#   LAYER    the floor the target stands on (see velatrix_register_layer).
 #   CORE     the target must not reach QtWidgets, directly or through another target.
 #   QT_FREE  the target must not reach any Qt module at all.
 function(velatrix_library)
-    cmake_parse_arguments(ARG "CORE;QT_FREE" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "CORE;QT_FREE" "NAME;LAYER" "SOURCES;LIBS" ${ARGN})
     add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
     target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
@@ -27,6 +29,110 @@ function(velatrix_library)
     if(ARG_QT_FREE)
         set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC OFF)
         set(VELATRIX_QT_FREE_TARGETS ${VELATRIX_QT_FREE_TARGETS} ${ARG_NAME} CACHE INTERNAL "")
+    endif()
+    velatrix_register_layer(${ARG_NAME} ${ARG_LAYER})
+endfunction()
+
+# Gives a library of ours its floor: app and analysis 0, controls and the
+# resources 1... (see the README's floors). The folder is the first directory
+# below the source root, so two libraries of one folder may link each other
+# downwards (screens onto their own core) while every edge between folders
+# must point to a lower floor.
+function(velatrix_register_layer target layer)
+    if(NOT layer MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "library ${target} needs a LAYER (a floor number)")
+    endif()
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(REGEX REPLACE "/.*" "" folder "${relative}")
+    set_target_properties(${target} PROPERTIES VELATRIX_LAYER ${layer} VELATRIX_FOLDER "${folder}")
+    set(VELATRIX_LAYERED_TARGETS ${VELATRIX_LAYERED_TARGETS} ${target} CACHE INTERNAL "")
+endfunction()
+
+# The libraries of ours that `target` links directly.
+function(_velatrix_direct_edges target out)
+    set(edges "")
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    if(libs)
+        foreach(lib ${libs})
+            if(lib IN_LIST VELATRIX_LAYERED_TARGETS)
+                list(APPEND edges ${lib})
+            elseif(TARGET ${lib})
+                get_target_property(aliased ${lib} ALIASED_TARGET)
+                if(aliased AND aliased IN_LIST VELATRIX_LAYERED_TARGETS)
+                    list(APPEND edges ${aliased})
+                endif()
+            endif()
+        endforeach()
+    endif()
+    list(REMOVE_DUPLICATES edges)
+    set(${out} ${edges} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration on an edge that does not point down: to the same or
+# a higher floor in another folder, from a folder's core up to its own screens,
+# or round a loop.
+function(velatrix_check_floors)
+    set(problems "")
+    foreach(t ${VELATRIX_LAYERED_TARGETS})
+        get_target_property(layer ${t} VELATRIX_LAYER)
+        get_target_property(folder ${t} VELATRIX_FOLDER)
+        _velatrix_direct_edges(${t} edges)
+        foreach(d ${edges})
+            get_target_property(dlayer ${d} VELATRIX_LAYER)
+            get_target_property(dfolder ${d} VELATRIX_FOLDER)
+            if(NOT folder STREQUAL dfolder)
+                if(NOT dlayer LESS layer)
+                    list(APPEND problems
+                         "${t} (${folder}, floor ${layer}) links ${d} (${dfolder}, floor ${dlayer})")
+                endif()
+            elseif(dlayer GREATER layer)
+                list(APPEND problems "${t} (floor ${layer}) links ${d} above it (floor ${dlayer})")
+            elseif(t IN_LIST VELATRIX_CORE_TARGETS AND NOT d IN_LIST VELATRIX_CORE_TARGETS)
+                list(APPEND problems "core ${t} links the screens library ${d} of its own folder")
+            endif()
+        endforeach()
+    endforeach()
+
+    # A loop can only hide inside one folder once the edges above hold, but a
+    # depth-first walk over every edge finds it wherever it is.
+    set(done "")
+    foreach(start ${VELATRIX_LAYERED_TARGETS})
+        if(start IN_LIST done)
+            continue()
+        endif()
+        set(path ${start})
+        set(cursor "0")
+        while(path)
+            list(GET path -1 current)
+            list(GET cursor -1 index)
+            _velatrix_direct_edges(${current} edges)
+            list(LENGTH edges count)
+            if(index LESS count)
+                list(GET edges ${index} next)
+                math(EXPR index "${index} + 1")
+                list(POP_BACK cursor)
+                list(APPEND cursor ${index})
+                if(next IN_LIST path)
+                    list(FIND path ${next} at)
+                    list(SUBLIST path ${at} -1 loop)
+                    string(JOIN " -> " text ${loop} ${next})
+                    list(APPEND problems "loop: ${text}")
+                elseif(NOT next IN_LIST done)
+                    list(APPEND path ${next})
+                    list(APPEND cursor 0)
+                endif()
+            else()
+                list(APPEND done ${current})
+                list(POP_BACK path)
+                list(POP_BACK cursor)
+            endif()
+        endwhile()
+    endforeach()
+
+    if(problems)
+        list(REMOVE_DUPLICATES problems)
+        string(JOIN "\n  " text ${problems})
+        message(FATAL_ERROR "The floors are broken:\n  ${text}")
     endif()
 endfunction()
 
@@ -65,6 +171,7 @@ endfunction()
 # target reaches Qt, or a library reaches the screen chain on top (velatrix_ui):
 # the layers are kept by linking.
 function(velatrix_check_layering)
+    velatrix_check_floors()
     foreach(t ${VELATRIX_LIBRARY_TARGETS})
         if(t STREQUAL "velatrix_ui")
             continue()
@@ -113,8 +220,12 @@ function(velatrix_test)
         list(APPEND lock RUN_SERIAL TRUE)
     endif()
     # GUI tests choose the offscreen platform in their own main() (WidgetTestMain).
+    set(environment "")
+    if(VELATRIX_TEST_ENVIRONMENT)
+        set(environment ENVIRONMENT "${VELATRIX_TEST_ENVIRONMENT}")
+    endif()
     gtest_discover_tests(${ARG_NAME}
-        PROPERTIES TIMEOUT 300 ${lock}
+        PROPERTIES TIMEOUT 300 ${lock} ${environment}
         DISCOVERY_TIMEOUT 60
         DISCOVERY_MODE PRE_TEST)
 endfunction()

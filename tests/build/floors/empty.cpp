@@ -1,0 +1,1 @@
+// Libraries of the floors fixture need one source each.
