@@ -53,13 +53,16 @@ public:
     // the frame and the first frame, both turned grey and shrunk 4 x 4 by area
     // averaging. Shrinking averages camera noise away (sigma 2 per pixel and
     // channel leaves 0.4), while a change of position changes the shapes and
-    // the light under the lens. On skin-like pictures a shift of 1, 2, 4 and
-    // 16 pixels measures about 0.75, 1.1, 1.7 and 3.5, another face area 9 or
-    // more; a change of light is as large. 2.0 stays five times above the
+    // the light under the lens. On a 640 x 480 skin-like picture a shift of 1,
+    // 2, 4 and 8 pixels measures about 0.7, 1.0, 1.6 and 2.3; on finer detail
+    // (320 x 240) 1.1, 1.8, 3.2 and 5.3; another face area 9 or more; a change
+    // of light as much as the change itself. 2.0 stays five times above the
     // noise and above the pixel or two of tremor that averaging absorbs, and
-    // refuses a slide of several pixels, a new area or a light switched
-    // during the burst. Measured on shapes, a uniform picture never counts as
-    // moved, rightly: nothing in it can be blurred.
+    // refuses a slide of several pixels, a new area or a light switched during
+    // the burst. The measure follows the picture's detail, not only the
+    // distance: the shift that blurs a detailed picture is refused sooner,
+    // and a uniform picture, where nothing can be blurred, never counts as
+    // moved.
     static constexpr double kMotionLimit = 2.0;
 
     enum class Status {
