@@ -18,7 +18,8 @@
 //   are scored on it exactly as on a single capture (a burst of one picture
 //   repeated gives today's scores exactly).
 // - Every further 16 frames form another such mean, scored the same way; the
-//   spread of those scores is the items' +- (spreadOfOneScore).
+//   spread of those scores is the items' +- (spreadOfOneScore). A burst of
+//   16-31 frames has one such mean only; its items get the floor of one point.
 // - Pores: each consecutive pair of frames is averaged (rounded to 8 bits) and
 //   scored; the score is the rounded mean of the pair scores (32 pairs for 64
 //   frames), its +- comes from their spread (spreadOfMean). The pores analysis
