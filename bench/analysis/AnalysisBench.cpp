@@ -18,13 +18,13 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -158,9 +158,18 @@ int peakVisit(bool steady) {
         fillDetectionImages(items, captures);
         scoreItems(items, GradedTextTable{});
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.2f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    // The high-water mark of this address space: unlike the rusage peak it
+    // starts afresh at exec, so the benchmark process that started this one
+    // does not count.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    double megabytes = -1;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            megabytes = std::atof(line.c_str() + 6) / 1024.0;
+        }
+    }
+    std::printf("%.2f\n", megabytes);
     return 0;
 }
 
