@@ -1,10 +1,14 @@
 // The command-line analyser, run as a separate process the way integrators use it.
 
 #include "AnalysisRun.h"
+#include "BurstReducer.h"
+#include "NoisyBurst.h"
 #include "SkinItem.h"
+#include "SteadyScoring.h"
 #include "SyntheticSkin.h"
 #include "TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -125,6 +129,92 @@ TEST_F(AnalyzeTool, BadInputExitsWith2AndOneLine) {
         EXPECT_TRUE(o.err.startsWith("velatrix-analyze: ")) << o.err.toStdString();
         EXPECT_EQ(o.err.count('\n'), 1) << o.err.toStdString();
     }
+}
+
+// Writes count noisy frames of clean into folder (PNG, lossless, named so that
+// name order is frame order) and returns the folder.
+QString writeBurst(const TempProgramFolder& home, const QString& folder, const cv::Mat& clean,
+                   int count, std::uint64_t seed, double slideFrom = -1) {
+    QDir().mkpath(home.file(folder));
+    NoisyBurst burst(clean, 2.0, seed);
+    for (int i = 0; i < count; ++i) {
+        const double slide = slideFrom >= 0 && i >= slideFrom ? 12.0 : 0.0;
+        const QString name =
+            home.file(QString("%1/frame%2.png").arg(folder).arg(i, 3, 10, QChar('0')));
+        EXPECT_TRUE(cv::imwrite(name.toStdString(), burst.next(slide, slide)));
+    }
+    return home.file(folder);
+}
+
+TEST_F(AnalyzeTool, SteadyReducesSixBurstFoldersAndPrintsScoresAndSpreads) {
+    // Slot 6 (pores) has an odd count, slot 2 more than a full burst, and a
+    // file that is not a frame lies among the frames of slot 1.
+    const int counts[kCaptureSlotCount] = {20, 70, 16, 33, 17, 45};
+    QStringList args{"steady"};
+    std::array<cv::Mat, kCaptureSlotCount> clean;
+    for (int slot = 0; slot < kCaptureSlotCount; ++slot) {
+        clean[static_cast<std::size_t>(slot)] = syntheticSkin(128, 96, 70 + slot);
+        args << writeBurst(m_folder, QString("f%1").arg(slot + 1),
+                           clean[static_cast<std::size_t>(slot)], counts[slot], 500 + slot);
+    }
+    m_folder.write("f1/notes.txt", "not a frame");
+
+    // The same reduction in this process, from the same frames.
+    SlotBursts bursts;
+    for (int slot = 0; slot < kCaptureSlotCount; ++slot) {
+        BurstReducer reducer(BurstReducer::itemsOfSlot(slot + 1));
+        NoisyBurst burst(clean[static_cast<std::size_t>(slot)], 2.0, 500 + slot);
+        for (int i = 0; i < counts[slot]; ++i) {
+            reducer.addFrame(burst.next());
+        }
+        bursts[static_cast<std::size_t>(slot)] = reducer.result();
+    }
+    ItemResults items = makeItemResults();
+    fillDetectionImages(items, burstPictures(bursts));
+    ItemSpreads spreads{};
+    ASSERT_TRUE(scoreSteadyItems(items, bursts, GradedTextTable{}, spreads));
+    QStringList scores;
+    QStringList widths;
+    for (int i = 0; i < kSkinItemCount; ++i) {
+        scores << QString::number(items[static_cast<std::size_t>(i)].score);
+        widths << QString::number(spreads[static_cast<std::size_t>(i)]);
+        EXPECT_GE(spreads[static_cast<std::size_t>(i)], kMinSpread) << i;
+    }
+    EXPECT_EQ(items[kPores].score, bursts[5].scores[kPores]);
+
+    const Outcome o = analyze(args);
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, scores.join(' ') + "\n" + widths.join(' ') + "\n");
+}
+
+TEST_F(AnalyzeTool, SteadyRefusesAShortOrMovedBurstWith2AndOneLine) {
+    const cv::Mat skin = syntheticSkin(128, 96, 4);
+    const QString good = writeBurst(m_folder, "good", skin, 16, 1);
+    const QString shortBurst = writeBurst(m_folder, "short", skin, 15, 2);
+    const QString moved = writeBurst(m_folder, "moved", skin, 30, 3, 10);
+    const QString empty = writeBurst(m_folder, "empty", skin, 0, 4);
+    const QString broken = writeBurst(m_folder, "broken", skin, 20, 5);
+    m_folder.write("broken/frame007.png", "not a picture");
+    const struct {
+        QString folder;
+        QString says;
+    } cases[] = {{shortBurst, "too few frames"},
+                 {moved, "camera moved"},
+                 {empty, "too few frames"},
+                 {broken, "not a readable picture"},
+                 {m_folder.file("missing"), "no such burst folder"}};
+    for (const auto& c : cases) {
+        // The bad folder at slot 6, so five good ones were reduced before it.
+        const Outcome o = analyze({"steady", good, good, good, good, good, c.folder});
+        EXPECT_EQ(o.status, 2) << c.folder.toStdString();
+        EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+        EXPECT_TRUE(o.err.startsWith("velatrix-analyze: ")) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(c.says)) << o.err.toStdString();
+        EXPECT_EQ(o.err.count('\n'), 1) << o.err.toStdString();
+    }
+    const Outcome five = analyze({"steady", good, good, good, good, good});
+    EXPECT_EQ(five.status, 2);
+    EXPECT_EQ(five.err.count('\n'), 1);
 }
 
 TEST_F(AnalyzeTool, Help) {

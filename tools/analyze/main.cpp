@@ -3,13 +3,16 @@
 //
 //   velatrix-analyze ITEM INPUT [--live] [--result OUT.png]
 //   velatrix-analyze run S1 S2 S3 S4 S5 S6
+//   velatrix-analyze steady F1 F2 F3 F4 F5 F6
 //
 // Exit status 0 on success, 2 on a bad argument or an unusable picture, with
 // one line on stderr.
 
 #include "AnalysisRun.h"
+#include "BurstReducer.h"
 #include "ImageConventions.h"
 #include "SkinItem.h"
+#include "SteadyScoring.h"
 
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -36,6 +39,7 @@ constexpr int kExitBadInput = 2;
 const char* const kUsage =
     "Usage: velatrix-analyze ITEM INPUT [--live] [--result OUT.png]\n"
     "       velatrix-analyze run S1 S2 S3 S4 S5 S6\n"
+    "       velatrix-analyze steady F1 F2 F3 F4 F5 F6\n"
     "       velatrix-analyze --help\n"
     "\n"
     "Scores pictures with the skin analyses of Velatrix.\n"
@@ -51,9 +55,16 @@ const char* const kUsage =
     "                3 left face, 4 nose wing, 5 right face, 6 nose) as an\n"
     "                analysis run does and print the eight scores of items 0-7\n"
     "                on one line; item 0 is the mean of items 1-7\n"
+    "steady F1 ... F6\n"
+    "                six folders of frames, one recorded burst per capture\n"
+    "                position in the same order (.png, .jpg or .jpeg, taken in\n"
+    "                name order, at most the first 64): reduce each as steady\n"
+    "                capture does and print the eight scores on one line and\n"
+    "                their eight +- on the next (item 0's from its parts). A\n"
+    "                burst needs at least 16 frames of one position\n"
     "\n"
     "Pictures are read as 3-channel colour and analysed at their own size.\n"
-    "Exit status: 0 success, 2 bad argument or unusable picture.\n";
+    "Exit status: 0 success, 2 bad argument, unusable picture or burst.\n";
 
 // A failure that ends the program with status 2 and this one-line message.
 struct BadInput : std::runtime_error {
@@ -222,6 +233,86 @@ int analyseRun(const std::vector<std::string>& args) {
     return 0;
 }
 
+bool isFrameName(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
+}
+
+// The frame files of a burst folder in name order; other files are ignored.
+std::vector<std::string> burstFrames(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        throw BadInput("no such burst folder: " + folder);
+    }
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec) && isFrameName(it->path())) {
+            names.push_back(it->path().string());
+        }
+    }
+    if (ec) {
+        throw BadInput("cannot read burst folder: " + folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+BurstResult reduceFolder(const std::string& folder, int slot) {
+    BurstReducer reducer(BurstReducer::itemsOfSlot(slot));
+    for (const std::string& name : burstFrames(folder)) {
+        if (reducer.addFrame(loadPicture(name)) != BurstReducer::Status::Collecting) {
+            break;
+        }
+    }
+    BurstResult burst = reducer.result();
+    switch (burst.outcome) {
+    case BurstResult::Outcome::Reduced:
+        return burst;
+    case BurstResult::Outcome::TooFewFrames:
+        throw BadInput("too few frames in " + folder + ": " + std::to_string(burst.frameCount) +
+                       ", at least " + std::to_string(BurstReducer::kMinFrames) + " needed");
+    case BurstResult::Outcome::Moved:
+        throw BadInput("the camera moved during the burst in " + folder + " (frame " +
+                       std::to_string(burst.frameCount + 1) + ")");
+    case BurstResult::Outcome::Unusable:
+        break;
+    }
+    throw BadInput("frame " + std::to_string(burst.frameCount + 1) + " in " + folder +
+                   " differs in size from the first");
+}
+
+int analyseSteady(const std::vector<std::string>& args) {
+    if (args.size() != 1 + kCaptureSlotCount) {
+        throw BadInput("steady needs exactly six folders, F1 to F6");
+    }
+    SlotBursts bursts;
+    for (int slot = 0; slot < kCaptureSlotCount; ++slot) {
+        const std::string& folder = args[static_cast<std::size_t>(slot + 1)];
+        if (folder.size() > 1 && folder[0] == '-') {
+            throw BadInput("unknown option " + folder);
+        }
+        bursts[static_cast<std::size_t>(slot)] = reduceFolder(folder, slot + 1);
+    }
+    ItemResults items = makeItemResults();
+    fillDetectionImages(items, burstPictures(bursts));
+    ItemSpreads spreads{};
+    if (!scoreSteadyItems(items, bursts, GradedTextTable{}, spreads)) {
+        throw BadInput("a burst cannot be analysed");
+    }
+    for (int i = 0; i < kSkinItemCount; ++i) {
+        std::cout << (i ? " " : "") << items[static_cast<std::size_t>(i)].score;
+    }
+    std::cout << '\n';
+    for (int i = 0; i < kSkinItemCount; ++i) {
+        std::cout << (i ? " " : "") << spreads[static_cast<std::size_t>(i)];
+    }
+    std::cout << '\n';
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -237,7 +328,13 @@ int main(int argc, char** argv) {
         if (args.empty()) {
             throw BadInput("missing arguments (see --help)");
         }
-        return args[0] == "run" ? analyseRun(args) : analyseOne(args);
+        if (args[0] == "run") {
+            return analyseRun(args);
+        }
+        if (args[0] == "steady") {
+            return analyseSteady(args);
+        }
+        return analyseOne(args);
     } catch (const BadInput& e) {
         std::cerr << "velatrix-analyze: " << oneLine(e.what()) << std::endl;
     } catch (const std::exception& e) {
