@@ -45,7 +45,7 @@ public:
         std::string address;      // dotted IPv4 text, at most 15 characters
         int streamPort = 8196;    // HTTP Motion-JPEG stream
         int controlPort = 15002;  // TCP control connection
-        int openTimeoutMs = 5000; // giving up on a camera that never answers
+        int openTimeoutMs = 5000; // connecting until the first whole picture
         int readTimeoutMs = 2000; // this long without a picture: the stream is lost
     };
 
