@@ -706,8 +706,8 @@ TEST(NetCameraSource, DroppedWhileConnectingReturnsAtOnce) {
     request.controlPort = port;
     request.sink = &sink;
     request.panel = &panel;
-    std::unique_ptr<NetworkCamera> source = NetCameraSource::factory()(request);
-    ASSERT_TRUE(source);
+    // No picture ever arrives here, so nothing is delivered to a sink.
+    std::unique_ptr<NetworkCamera> source = std::make_unique<NetCameraSource>(request);
 
     QEventLoop loop;
     qint64 backMs = -1;
