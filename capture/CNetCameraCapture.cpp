@@ -137,13 +137,13 @@ bool CNetCameraCapture::sendRequest(int fd, Clock::time_point deadline) const {
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return false;
-        if (!waitReadable(fd, POLLOUT, deadline))
+        if (!waitForSocket(fd, POLLOUT, deadline))
             return false;
     }
     return sent == request.size();
 }
 
-bool CNetCameraCapture::waitReadable(int fd, short events, Clock::time_point deadline) const {
+bool CNetCameraCapture::waitForSocket(int fd, short events, Clock::time_point deadline) const {
     for (;;) {
         if (m_stopRequested)
             return false;
@@ -194,7 +194,7 @@ void CNetCameraCapture::captureLoop() {
         const auto deadline = opened
                                   ? lastPicture + std::chrono::milliseconds(m_options.readTimeoutMs)
                                   : openDeadline;
-        if (!waitReadable(fd, POLLIN, deadline)) {
+        if (!waitForSocket(fd, POLLIN, deadline)) {
             lost = opened;
             break;
         }

@@ -98,7 +98,7 @@ private:
     bool waitForConfirmation();
     // Waits for `events` on fd until the deadline; false on time-out, error
     // or stop.
-    bool waitReadable(int fd, short events, Clock::time_point deadline) const;
+    bool waitForSocket(int fd, short events, Clock::time_point deadline) const;
     bool sendRequest(int fd, Clock::time_point deadline) const;
     // A connected non-blocking socket, or -1 on failure, timeout or stop.
     int connectInterruptibly(int port) const;
