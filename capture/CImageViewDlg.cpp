@@ -1,6 +1,7 @@
 #include "CImageViewDlg.h"
 
 #include "CTessalyApp.h"
+#include "PictureCodec.h"
 #include "TextLookup.h"
 #include "ViewerGeometry.h"
 
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QSaveFile>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <vector>
@@ -94,9 +94,9 @@ bool CImageViewDlg::savePictureAs() {
 
 QString CImageViewDlg::writeJpeg(const QString& path) {
     const QString target = ViewerGeometry::jpegPath(path);
-    std::vector<uchar> bytes;
+    std::vector<std::uint8_t> bytes;
     QString reason;
-    if (m_picture.empty() || !cv::imencode(".jpg", m_picture, bytes)) {
+    if (m_picture.empty() || !PictureCodec::encodeJpeg(m_picture, bytes)) {
         reason = QStringLiteral("the picture cannot be encoded");
     } else {
         QSaveFile file(target);

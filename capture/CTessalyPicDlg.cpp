@@ -9,6 +9,7 @@
 #include "DataPaths.h"
 #include "FrameSinks.h"
 #include "MemberRecord.h"
+#include "PictureCodec.h"
 #include "PicturePrinter.h"
 #include "Presetting.h"
 #include "ScreenParts.h"
@@ -29,8 +30,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
-
-#include <opencv2/imgcodecs.hpp>
 
 #include <cstring>
 #include <vector>
@@ -93,21 +92,13 @@ QImage toImage(const cv::Mat& bgr) {
     return QImage(bgr.data, bgr.cols, bgr.rows, int(bgr.step), QImage::Format_BGR888).copy();
 }
 
-// Reads a picture as 3-channel colour; the bytes go through Qt so that any
-// file name the platform allows can be opened.
+// Reads a picture as 3-channel colour. The size is checked from the header
+// before anything is decoded, and a damaged or cut-short file is refused, so
+// the caller shows its tip instead of a huge or half-grey picture.
 cv::Mat readColourPicture(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    if (bytes.isEmpty())
-        return {};
-    const std::vector<uchar> data(bytes.begin(), bytes.end());
-    try {
-        return cv::imdecode(data, cv::IMREAD_COLOR);
-    } catch (const cv::Exception&) {
-        return {};
-    }
+    cv::Mat picture;
+    PictureCodec::readFile(QFile::encodeName(file).toStdString(), picture);
+    return picture;
 }
 
 bool cameraStreaming() {

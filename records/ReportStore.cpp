@@ -1,6 +1,7 @@
 #include "ReportStore.h"
 
 #include "IniFile.h"
+#include "PictureCodec.h"
 #include "SkinItem.h"
 
 #include <QDir>
@@ -8,9 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -67,8 +67,15 @@ cv::Mat readPicture(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         return {};
-    const cv::Mat raw(1, int(bytes.size()), CV_8UC1, const_cast<char*>(bytes.constData()));
-    return cv::imdecode(raw, cv::IMREAD_COLOR);
+    // The program writes every visit picture at the camera's 640 x 480; up to
+    // 2048 x 2048 leaves room for a finer camera, and bounds the sixteen
+    // pictures of one visit at 192 MiB whatever their headers claim.
+    PictureCodec::Limits limits;
+    limits.maxWidth = limits.maxHeight = 2048;
+    cv::Mat picture;
+    PictureCodec::decode(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                         std::size_t(bytes.size()), picture, 3, limits);
+    return picture;
 }
 
 bool readDocument(const QString& path, IniFile::Document* doc, QString* error) {
@@ -232,8 +239,8 @@ ReportStore::SaveResult ReportStore::saveVisit(const QString& memberReportFolder
                 absent << name;
                 continue;
             }
-            std::vector<uchar> jpeg;
-            if (!cv::imencode(".jpg", picture, jpeg))
+            std::vector<std::uint8_t> jpeg;
+            if (!PictureCodec::encodeJpeg(picture, jpeg))
                 return abandon(result.visitFolder + '/' + name,
                                QStringLiteral("picture cannot be encoded"));
             QString error;
