@@ -468,6 +468,10 @@ TEST_F(ComparisonScreenTest, PdfExportWritesTheChosenFileWithItsExtension) {
     EXPECT_TRUE(proposed.startsWith(f.app.m_strMemberImagePath + "/Comparison/Li_"));
     EXPECT_TRUE(proposed.endsWith(".pdf"));
     EXPECT_TRUE(f.dir.read("visit.pdf").startsWith("%PDF"));
+    QDir().mkpath(TempProgramFolder::artifactsFolder());
+    QFile::remove(TempProgramFolder::artifactsFolder() + "comparison_screen.pdf");
+    QFile::copy(f.dir.file("visit.pdf"),
+                TempProgramFolder::artifactsFolder() + "comparison_screen.pdf");
     const QString text = PdfText::text(f.dir.file("visit.pdf"));
     EXPECT_TRUE(text.contains("Li")) << text.toStdString();
     EXPECT_FALSE(text.contains(TextLookup::text("IDS_COMPARE_DOUBLECLICK"))) << "no hints";

@@ -271,6 +271,7 @@ TEST(AboutBox, NamesTheProgramItsBuiltVersionAndTheLibraryLicences) {
          {"Qt", "LGPL", "OpenCV", "Apache License 2.0", "libjpeg-turbo", "SQLite", "public domain"})
         EXPECT_TRUE(licences.contains(QString::fromLatin1(expected))) << expected;
 
+    box.grab().save(TempProgramFolder::artifactsFolder() + "about_box.png");
     QTimer::singleShot(0, [] {
         if (QWidget* modal = QApplication::activeModalWidget())
             QTest::keyClick(modal, Qt::Key_Escape);

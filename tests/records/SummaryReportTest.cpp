@@ -246,6 +246,10 @@ TEST_F(SummaryReportTest, PdfIsTheVisitOnScreenEvenASecondVisitInTheSameMinute) 
     EXPECT_TRUE(firstText.contains(QStringLiteral("Drink more water")));
     const QSizeF size = PdfText::pageSize(chosen);
     EXPECT_GT(size.width(), size.height()) << "the page is landscape, so is the PDF";
+    // Left for people to open in a viewer and search.
+    QDir().mkpath(TempProgramFolder::artifactsFolder());
+    QFile::remove(TempProgramFolder::artifactsFolder() + "summary_report.pdf");
+    QFile::copy(chosen, TempProgramFolder::artifactsFolder() + "summary_report.pdf");
 
     // Another visit, the same member, the same minute: its own scores and texts.
     for (int i = 0; i < 8; ++i)
