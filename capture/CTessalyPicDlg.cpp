@@ -10,7 +10,6 @@
 #include "FrameSinks.h"
 #include "MemberRecord.h"
 #include "PageExport.h"
-#include "PicturePrinter.h"
 #include "Presetting.h"
 #include "ScreenParts.h"
 #include "SharedFonts.h"

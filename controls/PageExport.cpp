@@ -137,17 +137,23 @@ void PageExport::trimPrintDialog(QDialog* dialog) {
     Q_UNUSED(trimmer);
 }
 
-QString PageExport::saveBitmap(const QImage& picture, const QString& file) {
+bool PageExport::keepBitmap(const QImage& picture, const QString& file) {
     const QString folder = QFileInfo(file).path();
     if (!QDir().mkpath(folder)) {
         tellWriteFailure(QStringLiteral("the folder cannot be created"), folder);
-        return {};
+        return false;
     }
     QString error;
     if (!PicturePrinter::writeBitmap(picture, file, &error)) {
         tellWriteFailure(error, file);
-        return {};
+        return false;
     }
+    return true;
+}
+
+QString PageExport::saveBitmap(const QImage& picture, const QString& file) {
+    if (!keepBitmap(picture, file))
+        return {};
     tellSaved(file);
     return file;
 }

@@ -38,6 +38,9 @@ public:
     // Writes the picture as an uncompressed bitmap at file, creating its
     // folder. Returns the path written, or empty after an error tip.
     static QString saveBitmap(const QImage& picture, const QString& file);
+    // The same without the success tip, for a picture kept beside another
+    // command (a print); a failure still gets its error tip.
+    static bool keepBitmap(const QImage& picture, const QString& file);
 
     // The page as printed: drawn now, without its buttons and hints.
     static QImage printPicture(const Page& page);

@@ -7,7 +7,6 @@
 #include "LimitedTextEdit.h"
 #include "MemberRecord.h"
 #include "PageExport.h"
-#include "PicturePrinter.h"
 #include "Presetting.h"
 #include "ProductTable.h"
 #include "ReportPaths.h"
@@ -18,7 +17,6 @@
 #include "SummaryGeometry.h"
 #include "TextLookup.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -427,17 +425,6 @@ QString CSummaryReport::savedReportFile() const {
                                         TextLookup::text("IDS_MAIN_ZJCL"), reportClock()());
 }
 
-bool CSummaryReport::writeSavedPicture(const QString& file, const QImage& picture) {
-    QString error;
-    if (QDir().mkpath(QFileInfo(file).path()) && PicturePrinter::writeBitmap(picture, file, &error))
-        return true;
-    if (error.isEmpty())
-        error = QStringLiteral("folder cannot be created");
-    theApp().ShowTip(TextLookup::text("IDS_WARN_CATCH") + file + QStringLiteral(": ") + error,
-                     CTessalyApp::TipError);
-    return false;
-}
-
 void CSummaryReport::OnSave() {
     if (m_fromHistory == 1)
         return;
@@ -458,7 +445,7 @@ void CSummaryReport::OnPrint() {
     // belong to another visit or hold an older expert text.
     const QImage picture = capturePage();
     // Paper is still worth having when the picture cannot be kept.
-    writeSavedPicture(savedReportFile(), picture);
+    PageExport::keepBitmap(picture, savedReportFile());
     PageExport::print(exportPage());
 }
 

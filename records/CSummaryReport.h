@@ -103,7 +103,6 @@ private:
     void addProduct(const ProductRecord& product);
     void animationStep();
     void setButtonsVisible(bool visible);
-    bool writeSavedPicture(const QString& file, const QImage& picture);
 
     int m_fromHistory;
     const ItemResults* m_items;
