@@ -283,7 +283,13 @@ void CTessalyPicDlg::OnCameraFrame(const cv::Mat& frame) {
 
 void CTessalyPicDlg::OnCameraButton() {
     QMetaObject::invokeMethod(
-        this, [this] { togglePaused(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            // Play/stop is off while the Wi-Fi camera is in use; so is its button.
+            if (!wifiCamera())
+                togglePaused();
+        },
+        Qt::QueuedConnection);
 }
 
 void CTessalyPicDlg::onLiveFrame() {

@@ -447,6 +447,9 @@ TEST_F(ComparisonScreenTest, WithTheWifiCameraTheLiveAreaSaysUsbOnlyAndPlayIsOff
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->text(), TextLookup::text("IDS_COMPARE_WIFI"));
     EXPECT_FALSE(screen->findChild<CGdipButton*>("1105")->isEnabled());
+    std::thread([&] { sinks.deliverButton(); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->isPaused()) << "nor does the camera's button pause";
 
     f.app.m_bNetCameraMode = 0;
     screen->refreshControls();
