@@ -70,7 +70,7 @@ void CImageViewDlg::mouseReleaseEvent(QMouseEvent* event) {
 void CImageViewDlg::showContextMenu(const QPoint& globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("438"));
-    QAction* saveAs = menu.addAction(QStringLiteral("图片另存为"));
+    QAction* saveAs = menu.addAction(TextLookup::text("IDS_SAVE_PICTURE_AS"));
     saveAs->setObjectName(QStringLiteral("32772"));
     if (menu.exec(globalPos) == saveAs)
         savePictureAs();

@@ -1,5 +1,6 @@
 #include "CMainDlg.h"
 
+#include "CAboutDlg.h"
 #include "CGdipButton.h"
 #include "CLoadingDlg.h"
 #include "CPreviewDlg.h"
@@ -189,11 +190,7 @@ CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, QWidget* parent)
             m_compare->refreshControls();
         }
     };
-    calls.showAbout = [] {
-        theApp().ShowTip(TextLookup::text("IDS_APP_NAME") + ' ' +
-                             QCoreApplication::applicationVersion(),
-                         CTessalyApp::TipInfo);
-    };
+    calls.showAbout = [this] { CAboutDlg::Show(this); };
     m_preview = new CPreviewDlg(this, std::move(cameras), std::move(calls));
     // Plug-in and removal of cameras, for the program's real camera system.
     if (cameraSystem()) {

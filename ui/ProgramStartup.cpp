@@ -5,7 +5,9 @@
 #include "CMessageBoxDLg.h"
 #include "CTessalyApp.h"
 #include "CTipDlg.h"
+#include "LanguageSetting.h"
 #include "NetCameraSource.h"
+#include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "V4l2CameraSystem.h"
 #include "VelatrixResources.h"
@@ -14,6 +16,7 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <cstdio>
 
 void ProgramStartup::registerFontSubstitutes() {
@@ -58,6 +61,8 @@ int ProgramStartup::run(const QString& programFolder) {
     }
 
     Workspace::prepare(app);
+    // Qt's own dialogs (print, file) speak the remembered language from the start.
+    QtTranslations::apply(std::max(0, LanguageSetting::read(app)));
     V4l2CameraSystem cameras;
     CMainDlg::setCameraSystem(&cameras);
     CMainDlg::setNetworkCameraFactory(NetCameraSource::factory());

@@ -55,7 +55,8 @@ TEST_F(ReportToolTest, RendersAStoredVisitAndPrintsItsNineScores) {
     EXPECT_EQ(file.read(5), "%PDF-");
     const QImage page(png);
     ASSERT_FALSE(page.isNull());
-    EXPECT_EQ(page.size(), QSize(1120, 800));
+    // The summary page at its own size, which fits the screen beside the menu.
+    EXPECT_EQ(page.size(), QSize(1100, 694));
 }
 
 TEST_F(ReportToolTest, FolderThatIsNotAReadableVisitExitsTwoWithOneLine) {
