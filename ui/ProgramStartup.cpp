@@ -6,6 +6,7 @@
 #include "CTessalyApp.h"
 #include "CTipDlg.h"
 #include "NetCameraSource.h"
+#include "ReportStore.h"
 #include "SingleInstance.h"
 #include "V4l2CameraSystem.h"
 #include "VelatrixResources.h"
@@ -58,6 +59,12 @@ int ProgramStartup::run(const QString& programFolder) {
     }
 
     Workspace::prepare(app);
+    // Only one copy runs, so a visit staging folder found now is from a save
+    // that never finished.
+    if (const int unfinished =
+            ReportStore::removeStaleStaging(app.m_strAppPath + QStringLiteral("Reports")))
+        std::fprintf(stderr, "velatrix: %d unfinished visit save(s) cleared from Reports\n",
+                     unfinished);
     V4l2CameraSystem cameras;
     CMainDlg::setCameraSystem(&cameras);
     CMainDlg::setNetworkCameraFactory(NetCameraSource::factory());

@@ -1,8 +1,10 @@
 // velatrix-report run as a separate process from a copy of the program folder,
 // the way a salon's export script runs it.
+#include "DamagedVisit.h"
 #include "ReportStore.h"
 #include "TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -71,6 +73,24 @@ TEST_F(ReportToolTest, FolderThatIsNotAReadableVisitExitsTwoWithOneLine) {
     }
     EXPECT_EQ(run({}).status, 2);
     EXPECT_EQ(run({dir.file(QStringLiteral("Reports/Anna/202403030905")), "--pdf"}).status, 2);
+}
+
+// A damaged visit file is refused with exit status 2 and one line naming the
+// file, never printed as a visit of zeros; a FIFO does not hang the tool.
+TEST_F(ReportToolTest, DamagedVisitExitsTwoNamingTheFile) {
+    const QString visit = dir.file(QStringLiteral("Reports/Anna/202403030905"));
+    const QByteArray whole = dir.read(QStringLiteral("Reports/Anna/202403030905/info.ini"));
+    for (const DamagedVisit& c : DamagedVisit::cases()) {
+        SCOPED_TRACE(c.label);
+        QDir(visit + QStringLiteral("/info.ini")).removeRecursively();
+        DamagedVisit::replace(visit + QStringLiteral("/info.ini"), whole);
+        c.damage(visit + QStringLiteral("/info.ini"));
+        const Outcome o = run({visit});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+        EXPECT_EQ(o.err.count('\n'), 1) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QStringLiteral("info.ini"))) << o.err.toStdString();
+    }
 }
 
 } // namespace
