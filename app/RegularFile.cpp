@@ -54,7 +54,7 @@ QString RegularFile::reasonText(int errorNumber) {
 }
 
 QString RegularFile::notRegularText() {
-    return reason("IDS_FILE_NOT_REGULAR", "not a regular file");
+    return reason("IDS_FILE_NOT_REGULAR", "not an ordinary file");
 }
 
 QString RegularFile::tooLargeText() {
