@@ -92,18 +92,14 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
 
 // Waits until path (a file or a folder) is on the disk. A full disk can show
 // only here, when the file system finally places the data.
-bool flushToDisk(const QString& path, QString* error) {
+// Returns 0, or the system's error number. Safe on any thread.
+int flushToDisk(const QString& path) {
     const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = RegularFile::reasonText(errno);
-        return false;
-    }
-    const bool ok = ::fdatasync(fd) == 0;
-    const int why = errno;
+    if (fd < 0)
+        return errno;
+    const int why = ::fdatasync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    if (!ok)
-        *error = RegularFile::reasonText(why);
-    return ok;
+    return why;
 }
 
 QString pictureName(int item, bool analysis) {
@@ -119,10 +115,12 @@ cv::Mat readPicture(const QString& path) {
     return cv::imdecode(raw, cv::IMREAD_COLOR);
 }
 
-// Runs work(0) .. work(count - 1) on up to four threads (this one included)
-// and returns when all are done. work must not throw.
-void inParallel(int count, const std::function<void(int)>& work) {
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+// Runs work(0) .. work(count - 1) on up to maxThreads threads (this one
+// included; by default one per core, at most four) and returns when all are
+// done. work must not throw.
+void inParallel(int count, const std::function<void(int)>& work, int maxThreads = 0) {
+    const int threads =
+        maxThreads > 0 ? maxThreads : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
     std::atomic<int> next{0};
     const auto run = [&] {
         for (int i = next++; i < count; i = next++)
@@ -383,15 +381,23 @@ ReportStore::SaveResult ReportStore::saveVisit(const QString& memberReportFolder
         saveStep();
     }
     // One flush pass: the files were already handed to the disk as they were
-    // written, so this mostly waits for one journal commit.
-    for (const QString& name : written) {
-        QString error;
-        if (!flushToDisk(staging + '/' + name, &error))
-            return abandon(result.visitFolder + '/' + name, error);
+    // written, and every file's flush is asked for at once, so that the file
+    // system commits them together instead of one journal commit per file.
+    written << QString(); // the staging folder itself
+    std::vector<int> flushErrors(size_t(written.size()), 0);
+    inParallel(
+        int(written.size()),
+        [&](int k) {
+            flushErrors[size_t(k)] =
+                flushToDisk(written[k].isEmpty() ? staging : staging + '/' + written[k]);
+        },
+        int(written.size()));
+    for (qsizetype k = 0; k < written.size(); ++k) {
+        if (flushErrors[size_t(k)] != 0)
+            return abandon(written[k].isEmpty() ? result.visitFolder
+                                                : result.visitFolder + '/' + written[k],
+                           RegularFile::reasonText(flushErrors[size_t(k)]));
     }
-    QString error;
-    if (!flushToDisk(staging, &error))
-        return abandon(result.visitFolder, error);
     saveStep();
 
     if (!replacing) {
@@ -430,8 +436,8 @@ ReportStore::SaveResult ReportStore::saveVisit(const QString& memberReportFolder
         QDir(aside).removeRecursively();
     }
     // The rename itself reaches the disk with the member folder.
-    if (!flushToDisk(memberReportFolder, &error))
-        return fail(result.visitFolder, error);
+    if (const int why = flushToDisk(memberReportFolder))
+        return fail(result.visitFolder, RegularFile::reasonText(why));
     result.ok = true;
     return result;
 }

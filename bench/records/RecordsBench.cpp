@@ -146,6 +146,18 @@ BENCHMARK(BM_OpenStoredVisitToDrawnSummary)
     ->Iterations(20)
     ->UseRealTime();
 
+// The store's part of opening: the visit file and the 16 pictures.
+void BM_LoadVisit(benchmark::State& state) {
+    const QString folder = storedVisit();
+    for (auto _ : state) {
+        ItemResults items = makeItemResults();
+        if (!ReportStore::loadVisit(folder, items, nullptr))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(items[7].analysisImage.data);
+    }
+}
+BENCHMARK(BM_LoadVisit)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
 void BM_Baseline_OpenCvRead16Jpegs(benchmark::State& state) {
     const std::string folder = storedVisit().toStdString();
     for (auto _ : state) {
