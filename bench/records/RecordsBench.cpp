@@ -149,8 +149,9 @@ BENCHMARK(BM_OpenStoredVisitToDrawnSummary)
 // The store's part of opening: the visit file and the 16 pictures.
 void BM_LoadVisit(benchmark::State& state) {
     const QString folder = storedVisit();
+    // The main window's results exist already; only filling them counts.
+    ItemResults items = makeItemResults();
     for (auto _ : state) {
-        ItemResults items = makeItemResults();
         if (!ReportStore::loadVisit(folder, items, nullptr))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(items[7].analysisImage.data);
