@@ -428,13 +428,23 @@ QString CSummaryReport::savedReportFile() const {
 void CSummaryReport::OnSave() {
     if (m_fromHistory == 1)
         return;
+    // The stamp this page's visit was saved under: saving it again in that
+    // minute replaces it, and no other visit ever does.
+    static const char* const kSavedStamp = "savedVisitStamp";
     const ReportStore::SaveResult result = ReportStore::saveVisit(
         ReportPaths::memberReportFolder(theApp(), CurrentMember::get()), reportClock()(), *m_items,
-        overallSuggestion(), expertSuggestion(), productRows());
+        overallSuggestion(), expertSuggestion(), productRows(), property(kSavedStamp).toString());
     if (!result.ok) {
-        theApp().ShowTip(TextLookup::text("IDS_WARN_CATCH") + result.failedFile +
+        theApp().ShowTip(TextLookup::text("IDS_WARN_FILE") + result.failedFile +
                              QStringLiteral(": ") + result.error,
                          CTessalyApp::TipError);
+        return;
+    }
+    setProperty(kSavedStamp, result.stamp);
+    if (result.movedToFreeMinute) {
+        theApp().ShowTip(
+            TextLookup::text("IDS_SAVE_NEXT_MINUTE").arg(ReportStore::dateText(result.stamp)),
+            CTessalyApp::TipSuccess);
         return;
     }
     theApp().ShowTip(TextLookup::text("IDS_SAVE_SUCCESS"), CTessalyApp::TipSuccess);

@@ -67,7 +67,7 @@ bool loadStoredVisit(const QString& stamp, ItemResults& items) {
     const QString folder = ReportPaths::visitFolder(theApp(), CurrentMember::get(), stamp);
     if (ReportStore::loadVisit(folder, items, &error))
         return true;
-    theApp().ShowTip(TextLookup::text("IDS_WARN_CATCH") + error, CTessalyApp::TipError);
+    theApp().ShowTip(TextLookup::text("IDS_WARN_FILE") + error, CTessalyApp::TipError);
     return false;
 }
 

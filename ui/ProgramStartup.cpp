@@ -8,6 +8,7 @@
 #include "LanguageSetting.h"
 #include "NetCameraSource.h"
 #include "QtTranslations.h"
+#include "ReportStore.h"
 #include "SingleInstance.h"
 #include "V4l2CameraSystem.h"
 #include "VelatrixResources.h"
@@ -63,6 +64,12 @@ int ProgramStartup::run(const QString& programFolder) {
     Workspace::prepare(app);
     // Qt's own dialogs (print, file) speak the remembered language from the start.
     QtTranslations::apply(std::max(0, LanguageSetting::read(app)));
+    // Only one copy runs, so a visit staging folder found now is from a save
+    // that never finished.
+    if (const int unfinished =
+            ReportStore::removeStaleStaging(app.m_strAppPath + QStringLiteral("Reports")))
+        std::fprintf(stderr, "velatrix: %d unfinished visit save(s) cleared from Reports\n",
+                     unfinished);
     V4l2CameraSystem cameras;
     CMainDlg::setCameraSystem(&cameras);
     CMainDlg::setNetworkCameraFactory(NetCameraSource::factory());

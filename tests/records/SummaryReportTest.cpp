@@ -146,12 +146,32 @@ TEST_F(SummaryReportTest, SaveWritesTheVisitAndHistoryModeShowsItAgain) {
     EXPECT_EQ(stored.productRows(), QStringList{QStringLiteral("Serum")});
 }
 
+// Saving one page twice in a minute replaces its visit; another page's visit
+// in the same minute takes the next minute and the tip says so.
+TEST_F(SummaryReportTest, SecondVisitInTheMinuteIsKeptAndTheTipSaysWhere) {
+    CSummaryReport first(0, items, nullptr);
+    first.OnSave();
+    first.OnSave();
+    CSummaryReport second(0, items, nullptr);
+    second.OnSave();
+    ASSERT_EQ(tips.size(), 3);
+    EXPECT_EQ(tips[0], "0:" + TextLookup::text("IDS_SAVE_SUCCESS"));
+    EXPECT_EQ(tips[1], "0:" + TextLookup::text("IDS_SAVE_SUCCESS"));
+    EXPECT_EQ(tips[2],
+              "0:" +
+                  TextLookup::text("IDS_SAVE_NEXT_MINUTE").arg(QStringLiteral("2024-03-03 09:06")));
+    const auto visits = ReportStore::listHistory(ReportPaths::memberReportFolder(app, member));
+    ASSERT_EQ(visits.size(), 2u);
+    EXPECT_EQ(visits[1].stamp, QStringLiteral("202403030906"));
+}
+
 TEST_F(SummaryReportTest, FailedSaveShowsAnErrorNamingTheFileAndNoSuccess) {
     dir.write(QStringLiteral("Reports/Anna"), "a file where the member folder belongs");
     CSummaryReport page(0, items, nullptr);
     page.OnSave();
     ASSERT_EQ(tips.size(), 1);
-    EXPECT_TRUE(tips[0].startsWith("1:" + TextLookup::text("IDS_WARN_CATCH")));
+    // A file error, not a database error.
+    EXPECT_TRUE(tips[0].startsWith("1:" + TextLookup::text("IDS_WARN_FILE")));
     EXPECT_TRUE(tips[0].contains(dir.path() + QStringLiteral("Reports/Anna")));
 }
 
