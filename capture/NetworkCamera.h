@@ -17,8 +17,9 @@ class QObject;
 // - once the stream is open, it posts the panel WM_CAMERA_STREAM_OPENED
 //   (CameraMessage, wParam 0, lParam 1) and holds the first frame back until
 //   the panel, having switched to streaming, calls confirmStreamOpened();
-// - every picture goes, turned by 180°, to the panel's OnCameraFrame (the
-//   comparison screen does not show the Wi-Fi camera);
+// - every picture goes, turned by 180°, to the panel's frame sink through
+//   FrameSinks::deliverFrameTo (the comparison screen does not show the
+//   Wi-Fi camera);
 // - when the stream ends or stalls it posts WM_CAMERA_CONNECTING (lParam 0)
 //   to the panel and its capture thread ends.
 //
@@ -35,7 +36,10 @@ public:
         int streamPort = 8196;           // http://ADDRESS:PORT/?.mjpg
         int controlPort = 15002;         // TCP control connection
         CameraFrameSink* sink = nullptr; // the panel's frame handler
-        QObject* panel = nullptr;        // receives the messages above
+        // The frames reach the sink through these, under their lock, and
+        // only while the sink is registered there.
+        FrameSinks* sinks = nullptr;
+        QObject* panel = nullptr; // receives the messages above (the camera connection)
     };
     using Factory = std::function<std::unique_ptr<NetworkCamera>(const Request&)>;
 

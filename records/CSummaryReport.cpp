@@ -407,6 +407,7 @@ void CSummaryReport::OnSave() {
                          CTessalyApp::TipError);
         return;
     }
+    emit visitSaved();
     theApp().ShowTip(TextLookup::text("IDS_SAVE_SUCCESS"), CTessalyApp::TipSuccess);
 }
 

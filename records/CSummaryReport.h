@@ -77,6 +77,10 @@ public:
 
     static constexpr QSize kDesignSize{1120, 800};
 
+signals:
+    // The visit was stored (Save succeeded).
+    void visitSaved();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
