@@ -4,6 +4,7 @@
 #include "SkinItem.h"
 
 #include <QMetaObject>
+#include <QObject>
 
 LiveFrameSink::LiveFrameSink(QObject* context, std::function<void()> repaint,
                              std::function<void()> button)
@@ -36,14 +37,14 @@ void LiveFrameSink::OnCameraFrame(const cv::Mat& frame) {
 void LiveFrameSink::OnCameraButton() {
     if (!m_button || !m_context)
         return;
-    QMetaObject::invokeMethod(m_context.data(), m_button, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_context, m_button, Qt::QueuedConnection);
 }
 
 void LiveFrameSink::requestRepaint() {
     if (!m_repaint || !m_context || m_repaintPending.exchange(true))
         return;
     QMetaObject::invokeMethod(
-        m_context.data(),
+        m_context,
         [this] {
             m_repaintPending = false;
             m_repaint();

@@ -3,7 +3,6 @@
 #include "CameraFrameSink.h"
 
 #include <QImage>
-#include <QPointer>
 
 #include <atomic>
 #include <functional>
@@ -28,7 +27,8 @@ class QObject;
 // - The repaint and button calls are posted to the context object's thread
 //   (queued), so they never run once the context is gone. Repaint requests
 //   are merged while one is pending.
-// - The owner clears the sink from FrameSinks before it destroys it.
+// - The owner clears the sink from FrameSinks before it destroys it or the
+//   context, so no camera thread reads either afterwards.
 class LiveFrameSink : public CameraFrameSink {
 public:
     // Live detection is off.
@@ -70,7 +70,7 @@ public:
 private:
     void requestRepaint();
 
-    QPointer<QObject> m_context;
+    QObject* m_context;
     std::function<void()> m_repaint;
     std::function<void()> m_button;
 
