@@ -1,7 +1,6 @@
 #include "CPreviewDlg.h"
 
 #include "CConectFailDlg.h"
-#include "CGdiPlusBitmapResource.h"
 #include "CGdipButton.h"
 #include "CImageViewDlg.h"
 #include "CPictureEx.h"
@@ -14,8 +13,6 @@
 #include "LightSwitcher.h"
 #include "MemberRecord.h"
 #include "ScreenChrome.h"
-#include "SharedFonts.h"
-#include "SkinItem.h"
 #include "TextLookup.h"
 
 #include <QCheckBox>
