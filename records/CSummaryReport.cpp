@@ -441,6 +441,7 @@ void CSummaryReport::OnSave() {
         return;
     }
     setProperty(kSavedStamp, result.stamp);
+    emit visitSaved();
     if (result.movedToFreeMinute) {
         theApp().ShowTip(
             TextLookup::text("IDS_SAVE_NEXT_MINUTE").arg(ReportStore::dateText(result.stamp)),

@@ -89,6 +89,10 @@ public:
     // The page's own size; it fits the main window's content area at 1366 x 768.
     static constexpr QSize kDesignSize{1100, 694};
 
+signals:
+    // The visit was stored (Save succeeded).
+    void visitSaved();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;

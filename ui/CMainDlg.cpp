@@ -3,6 +3,7 @@
 #include "CAboutDlg.h"
 #include "CGdipButton.h"
 #include "CLoadingDlg.h"
+#include "CMessageBoxDLg.h"
 #include "CPreviewDlg.h"
 #include "CSingleReportDlg.h"
 #include "CSummaryReport.h"
@@ -112,6 +113,23 @@ GradedTextTable gradedTextTable() {
     }
     return table;
 }
+
+// Enter and Return answer the discard question with No: only a click on
+// Discard drops results.
+class EnterDeclines : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                static_cast<QDialog*>(watched)->reject();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 CGdipButton* makeButton(QWidget* parent, int id, int picture) {
     auto* b = new CGdipButton(parent);
@@ -349,6 +367,7 @@ void CMainDlg::discardResults() {
     }
     delete m_summary;
     m_summary = nullptr;
+    m_unsavedResults = false;
     theApp().m_bResultsAvailable = 0;
     setItemButtonsVisible(false);
 }
@@ -420,6 +439,8 @@ void CMainDlg::OnAnalysisComplete() {
         return products;
     };
     m_summary = new CSummaryReport(m_fromHistory, m_items, this, std::move(sources));
+    m_unsavedResults = m_fromHistory == 0;
+    connect(m_summary, &CSummaryReport::visitSaved, this, [this] { m_unsavedResults = false; });
     showPanel(1218, m_summary);
 }
 
@@ -428,7 +449,19 @@ void CMainDlg::OnDeviceChange() {
         m_preview->OnDeviceChange();
 }
 
+bool CMainDlg::mayDiscardResults() {
+    if (!m_unsavedResults)
+        return true;
+    CMessageBoxDLg box(TextLookup::text("IDS_BACK_DISCARD_ASK"), TextLookup::text("IDS_DISCARD"),
+                       TextLookup::text("IDS_CANCEL"), this);
+    EnterDeclines enterDeclines;
+    box.installEventFilter(&enterDeclines);
+    return box.exec() == CMessageBoxDLg::Confirmed;
+}
+
 void CMainDlg::OnBack() {
+    if (!mayDiscardResults())
+        return;
     m_awaitedRun = 0; // a result still on its way belongs to no one now
     CTessalyApp& app = theApp();
     app.m_bResultsAvailable = 0;
