@@ -1,6 +1,7 @@
 #include "MemberFiles.h"
 
 #include "DataPaths.h"
+#include "SafeFileName.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -41,7 +42,14 @@ MemberFiles MemberFiles::find(const CTessalyApp& app, const QString& name,
     f.m_pictureFolder = DataPaths::memberPictureFolder(app, name);
     f.m_reportFolderShared = samePath(f.m_reportFolder, DataPaths::guestReportFolder(app));
     f.m_pictureFolderShared = samePath(f.m_pictureFolder, DataPaths::guestPictureFolder(app));
+    // A folder or file is shared only when the other name maps to the same
+    // component under the current or the older mapping; the paths (which look
+    // at the disk) are compared for those few names only.
+    const QStringList own{SafeFileName::fromName(name), SafeFileName::legacyFromName(name)};
     for (const QString& other : otherNames) {
+        if (!own.contains(SafeFileName::fromName(other)) &&
+            !own.contains(SafeFileName::legacyFromName(other)))
+            continue;
         f.m_pictureFileShared = f.m_pictureFileShared ||
                                 samePath(f.m_pictureFile, DataPaths::memberPictureFile(app, other));
         f.m_reportFolderShared =

@@ -51,7 +51,7 @@ void MemberPictureExporter::start(const QString& databasePath, QList<Job> jobs) 
     m_busy = true;
     m_thread.reset(QThread::create(&MemberPictureExporter::work, run, this));
     m_thread->setObjectName(QStringLiteral("member-pictures"));
-    m_thread->start(QThread::IdlePriority);
+    m_thread->start();
 }
 
 void MemberPictureExporter::stop() {

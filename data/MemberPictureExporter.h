@@ -26,8 +26,11 @@ class QThread;
 //
 // Threading: created, started, stopped and destroyed on the GUI thread, whose
 // event loop receives the pictures to write. The worker thread reads the
-// database through its own connection and files only; it writes nothing. It
-// runs at idle priority, so the operator's screens never wait for it.
+// database through its own connection and files only; it writes nothing, and
+// holds the database's read lock only while it reads one picture. It runs at
+// normal priority on purpose: an idle-priority worker starved by a busy
+// machine would hold that lock, and stop() would wait for it, for as long as
+// the machine stays busy.
 class MemberPictureExporter : public QObject {
     Q_OBJECT
 public:
