@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidgetItem>
 
 namespace {
 
@@ -124,10 +125,24 @@ void CUserDataDlg::listAllMembers() {
 }
 
 void CUserDataDlg::fillList() {
-    QList<QStringList> rows;
-    for (const MemberRecord& m : std::as_const(m_members))
-        rows.append({m.name, MemberRecord::sexWord(m.sex), m.age, m.birthday, m.phone});
-    ScreenParts::fillList(m_list, rows);
+    // A salon's ten thousand members: the two sex words are looked up once
+    // (each lookup reads the language file), and the rows are made with one
+    // row count change instead of ten thousand insertions.
+    const QString words[2] = {MemberRecord::sexWord(QStringLiteral("0")),
+                              MemberRecord::sexWord(QStringLiteral("1"))};
+    m_list->setUpdatesEnabled(false);
+    m_list->DeleteAllItems();
+    const int count = int(m_members.size());
+    m_list->setRowCount(count);
+    for (int row = 0; row < count; ++row) {
+        const MemberRecord& m = m_members.at(row);
+        const QString* cells[] = {&m.name, &words[m.sex == QLatin1String("0") ? 0 : 1], &m.age,
+                                  &m.birthday, &m.phone};
+        m_list->setItem(row, 0, new QTableWidgetItem);
+        for (int c = 0; c < 5; ++c)
+            m_list->setItem(row, c + 1, new QTableWidgetItem(*cells[c]));
+    }
+    m_list->setUpdatesEnabled(true);
 }
 
 void CUserDataDlg::showMember(const MemberRecord& record) {

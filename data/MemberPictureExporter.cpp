@@ -3,12 +3,12 @@
 #include "AtomicFile.h"
 #include "MemberListReader.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSemaphore>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 
 // What one run shares between the owner thread and its worker.
 struct MemberPictureExporter::Run {
@@ -74,9 +74,15 @@ void MemberPictureExporter::stop() {
 }
 
 bool MemberPictureExporter::waitUntilDone(int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (m_busy && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!m_busy)
+        return true;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &MemberPictureExporter::done, &loop, &QEventLoop::quit);
+    timeout.start(timeoutMs);
+    loop.exec();
     return !m_busy;
 }
 

@@ -76,7 +76,12 @@ private:
             QDir().mkpath(m_folder);
         }
         m_app = std::make_unique<CTessalyApp>(m_folder);
-        // No language files here: every text reads "Not found", quietly.
+        // The program's own English texts: the screen looks its words up as it
+        // does for the operator.
+        QDir().mkpath(m_folder + QStringLiteral("Language"));
+        QFile::remove(m_folder + QStringLiteral("Language/English.ini"));
+        QFile::copy(QStringLiteral(VELATRIX_BENCH_PROGRAM_DIR "/Language/English.ini"),
+                    m_folder + QStringLiteral("Language/English.ini"));
         m_app->m_strLanguagePath = m_folder + QStringLiteral("Language/English.ini");
         QFile pick(pictureFile());
         if (pick.open(QIODevice::WriteOnly))
