@@ -41,7 +41,7 @@ MemberPictureExporter::~MemberPictureExporter() {
 }
 
 void MemberPictureExporter::start(const QString& databasePath, QList<Job> jobs) {
-    stop();
+    retire();
     if (jobs.isEmpty())
         return;
     auto run = std::make_shared<Run>();
@@ -54,23 +54,36 @@ void MemberPictureExporter::start(const QString& databasePath, QList<Job> jobs) 
     m_thread->start();
 }
 
-void MemberPictureExporter::stop() {
+void MemberPictureExporter::retire() {
     if (m_run) {
         m_run->stopped = true;
-        // Wakes a worker waiting for a place at once: a listing never waits
-        // for the previous run's worker longer than one picture read.
+        // Wakes a worker waiting for a place, so that it ends at once.
         m_run->places.release(kWaitingPictures);
     }
     if (m_thread) {
-        m_thread->wait();
-        m_thread.reset();
+        QThread* worker = m_thread.release();
+        m_retired.append(worker);
+        connect(worker, &QThread::finished, this, [this, worker] {
+            // stop() may have deleted it already.
+            if (m_retired.removeOne(worker))
+                worker->deleteLater();
+        });
     }
-    // Pictures still queued for this run find it stopped and are dropped.
+    // Pictures still queued for this run find it ended and are dropped.
     m_run.reset();
     if (m_busy) {
         m_busy = false;
         emit done();
     }
+}
+
+void MemberPictureExporter::stop() {
+    retire();
+    for (QThread* worker : std::as_const(m_retired)) {
+        worker->wait();
+        delete worker;
+    }
+    m_retired.clear();
 }
 
 bool MemberPictureExporter::waitUntilDone(int timeoutMs) {

@@ -42,9 +42,13 @@ public:
     explicit MemberPictureExporter(QObject* parent = nullptr);
     ~MemberPictureExporter() override;
 
-    // Mirrors the pictures of `jobs`, in order, from the database at databasePath.
+    // Mirrors the pictures of `jobs`, in order, from the database at
+    // databasePath. An earlier run ends first without being waited for: its
+    // worker only reads, and nothing it read is written any more.
     void start(const QString& databasePath, QList<Job> jobs);
-    // Ends the current run; pictures not yet written are not written.
+    // Ends the current run and waits until no worker reads the database any
+    // more (call it before writing the database); pictures not yet written
+    // are not written.
     void stop();
     // True while a run reads pictures or has some waiting to be written.
     bool isBusy() const { return m_busy; }
@@ -67,9 +71,12 @@ private:
     static void work(const std::shared_ptr<Run>& run, MemberPictureExporter* owner);
     void write(const std::shared_ptr<Run>& run, const QString& file, const QByteArray& bytes);
     void finish(const std::shared_ptr<Run>& run);
+    // Ends the current run; its worker is left to finish on its own.
+    void retire();
 
     std::shared_ptr<Run> m_run;
     std::unique_ptr<QThread> m_thread;
+    QList<QThread*> m_retired; // workers of ended runs that may still be reading
     bool m_busy = false;
     int m_written = 0;
 };

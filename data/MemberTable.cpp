@@ -55,8 +55,6 @@ void MemberTable::writeFields(DataConnection& db, const MemberRecord& record) {
 }
 
 DataResult MemberTable::readMembers(QList<MemberRecord>& members, const QString* name) {
-    // The listing has the machine to itself; the mirror starts again after it.
-    m_pictures.stop();
     m_readFailed = false;
     QList<MemberRecord> read;
     if (!m_reader.readMembers(read, name)) {

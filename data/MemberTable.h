@@ -17,9 +17,7 @@ class CTessalyApp;
 // Listing and search read no picture: they read the text columns, and the
 // listed members' pictures are mirrored into their files afterwards in the
 // background (MemberPictureExporter), or at once by exportPicture() when a
-// member is selected. A listing or search ends the mirror of the list before
-// it; one that finds nobody leaves the earlier list's remaining pictures to
-// their selection.
+// member is selected. A new listing ends the mirror of the list before it.
 //
 // Threading: GUI thread only, like its DataConnection; the background mirror
 // hands its files to this thread's event loop to write.
