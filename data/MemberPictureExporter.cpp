@@ -49,9 +49,16 @@ void MemberPictureExporter::start(const QString& databasePath, QList<Job> jobs) 
     run->jobs = std::move(jobs);
     m_run = run;
     m_busy = true;
-    m_thread.reset(QThread::create(&MemberPictureExporter::work, run, this));
-    m_thread->setObjectName(QStringLiteral("member-pictures"));
-    m_thread->start();
+    // The worker starts once the event loop is back: the screen that listed
+    // fills its list first without sharing the machine, and a listing
+    // replaced before that never starts one.
+    QTimer::singleShot(0, this, [this, run] {
+        if (run != m_run || m_thread)
+            return;
+        m_thread.reset(QThread::create(&MemberPictureExporter::work, run, this));
+        m_thread->setObjectName(QStringLiteral("member-pictures"));
+        m_thread->start();
+    });
 }
 
 void MemberPictureExporter::retire() {

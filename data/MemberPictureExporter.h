@@ -43,8 +43,9 @@ public:
     ~MemberPictureExporter() override;
 
     // Mirrors the pictures of `jobs`, in order, from the database at
-    // databasePath. An earlier run ends first without being waited for: its
-    // worker only reads, and nothing it read is written any more.
+    // databasePath, from the moment this thread's event loop runs again. An
+    // earlier run ends first without being waited for: its worker only reads,
+    // and nothing it read is written any more.
     void start(const QString& databasePath, QList<Job> jobs);
     // Ends the current run and waits until no worker reads the database any
     // more (call it before writing the database); pictures not yet written
