@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTableWidgetItem>
 
 namespace {
@@ -134,15 +135,21 @@ void CUserDataDlg::fillList() {
     m_list->DeleteAllItems();
     const int count = int(m_members.size());
     m_list->setRowCount(count);
-    for (int row = 0; row < count; ++row) {
-        const MemberRecord& m = m_members.at(row);
-        const QString* cells[] = {&m.name, &words[m.sex == QLatin1String("0") ? 0 : 1], &m.age,
-                                  &m.birthday, &m.phone};
-        m_list->setItem(row, 0, new QTableWidgetItem);
-        for (int c = 0; c < 5; ++c)
-            m_list->setItem(row, c + 1, new QTableWidgetItem(*cells[c]));
+    {
+        // The rows exist now; their cells change no row or column, so the
+        // view needs one repaint afterwards rather than a notice per cell.
+        const QSignalBlocker quiet(m_list->model());
+        for (int row = 0; row < count; ++row) {
+            const MemberRecord& m = m_members.at(row);
+            const QString* cells[] = {&m.name, &words[m.sex == QLatin1String("0") ? 0 : 1], &m.age,
+                                      &m.birthday, &m.phone};
+            m_list->setItem(row, 0, new QTableWidgetItem);
+            for (int c = 0; c < 5; ++c)
+                m_list->setItem(row, c + 1, new QTableWidgetItem(*cells[c]));
+        }
     }
     m_list->setUpdatesEnabled(true);
+    m_list->viewport()->update();
 }
 
 void CUserDataDlg::showMember(const MemberRecord& record) {
