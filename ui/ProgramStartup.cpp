@@ -5,6 +5,9 @@
 #include "CMessageBoxDLg.h"
 #include "CTessalyApp.h"
 #include "CTipDlg.h"
+#include "DataConnection.h"
+#include "DataFolder.h"
+#include "DataPaths.h"
 #include "NetCameraSource.h"
 #include "SingleInstance.h"
 #include "V4l2CameraSystem.h"
@@ -31,18 +34,13 @@ void ProgramStartup::registerFontSubstitutes() {
 }
 
 std::string ProgramStartup::instanceName() {
-    // Tests and side-by-side installations pick a private name, so that their
-    // copies neither block nor are blocked by the salon's running program.
-    const QByteArray suffix = qgetenv("VELATRIX_INSTANCE");
-    if (suffix.isEmpty())
-        return kInstanceName;
-    return std::string(kInstanceName) + "-" + suffix.toStdString();
+    return SingleInstance::programInstanceName();
 }
 
 int ProgramStartup::run(const QString& programFolder) {
     registerFontSubstitutes();
     velatrixInitResources();
-    CTessalyApp app(programFolder);
+    CTessalyApp app(programFolder, DataFolder::choose(programFolder));
     app.setTipHandler([](const QString& text, int kind) { CTipDlg::Show(text, kind); });
     app.setConfirmHandler(&CMessageBoxDLg::Ask);
 
@@ -57,6 +55,19 @@ int ProgramStartup::run(const QString& programFolder) {
         return 1;
     }
 
+    if (app.m_strDataPath != app.m_strAppPath) {
+        // An installed program: the user's data folder gets the shipped
+        // defaults on first start and the empty databases, so that it holds
+        // the station's whole state from the start (a backup finds it there).
+        QString failed;
+        DataFolder::seed(app.m_strAppPath, app.m_strDataPath, &failed);
+        DataConnection::EnsureFile(DataPaths::memberDatabase(app), DataConnection::Kind::Members,
+                                   failed.isEmpty() ? &failed : nullptr);
+        DataConnection::EnsureFile(DataPaths::productDatabase(app), DataConnection::Kind::Products,
+                                   failed.isEmpty() ? &failed : nullptr);
+        if (!failed.isEmpty())
+            app.ShowTip(failed, CTessalyApp::TipError);
+    }
     Workspace::prepare(app);
     V4l2CameraSystem cameras;
     CMainDlg::setCameraSystem(&cameras);

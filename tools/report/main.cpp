@@ -12,6 +12,7 @@
 #include "CSummaryReport.h"
 #include "CTessalyApp.h"
 #include "CurrentMember.h"
+#include "DataFolder.h"
 #include "LanguageSetting.h"
 #include "MemberRecord.h"
 #include "PicturePrinter.h"
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
 
     registerFontSubstitutes();
     velatrixInitResources();
-    CTessalyApp app(QCoreApplication::applicationDirPath() + '/');
+    const QString programFolder = QCoreApplication::applicationDirPath() + '/';
+    CTessalyApp app(programFolder, DataFolder::choose(programFolder));
     app.setTipHandler([](const QString& text, int kind) {
         if (kind == CTessalyApp::TipError)
             std::fprintf(stderr, "velatrix-report: %s\n", text.toLocal8Bit().constData());
