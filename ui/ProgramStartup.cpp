@@ -15,22 +15,17 @@
 #include "Workspace.h"
 
 #include <QFont>
-#include <QFontDatabase>
 
 #include <cstdio>
 
 void ProgramStartup::registerFontSubstitutes() {
-    const QStringList candidates{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
-                                 QStringLiteral("WenQuanYi Micro Hei"),
-                                 QStringLiteral("Droid Sans Fallback")};
-    const QStringList families = QFontDatabase::families();
-    QStringList available;
-    for (const QString& c : candidates) {
-        if (families.contains(c))
-            available << c;
-    }
-    if (!available.isEmpty())
-        QFont::insertSubstitutions(QStringLiteral("微软雅黑"), available);
+    // In order of preference; a face the machine lacks is skipped when a font
+    // is matched. Not asking the font database which faces exist keeps its
+    // loading out of the time before the first window.
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"),
+                               {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
+                                QStringLiteral("WenQuanYi Micro Hei"),
+                                QStringLiteral("Droid Sans Fallback")});
 }
 
 std::string ProgramStartup::instanceName() {
