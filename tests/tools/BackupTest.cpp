@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 
@@ -149,6 +150,27 @@ TEST_F(BackupTest, RestoreIsRefusedWhileTheProgramRuns) {
     EXPECT_EQ(station.read("Reports/Ann/202401011200/info.ini"), "[newer]\r\n");
     // Creating a backup is allowed while the program runs.
     EXPECT_EQ(run({"create", elsewhere.file("second.tar")}, instance).status, 0);
+}
+
+// Pictures kept on another disk through a link are backed up with what they
+// hold, and the running program's half-written replacements stay out.
+TEST_F(BackupTest, LinkedFoldersAreBackedUpWithTheirFiles) {
+    TempProgramFolder otherDisk;
+    otherDisk.write("pictures/Ann/1.jpg", "JPEGann");
+    QDir(station.file("Guests-Image")).removeRecursively();
+    ASSERT_TRUE(QFile::link(otherDisk.file("pictures"), station.file("Guests-Image")));
+    station.write("PreSetting/.presetting.ini.velatrix-new-123", "half written");
+    const QString tar = elsewhere.file("station.tar");
+    Outcome o = run({"create", tar});
+    ASSERT_EQ(o.status, 0) << o.err.toStdString();
+
+    TempProgramFolder fresh{"velatrix-backup"};
+    o = run({"restore", tar}, {}, &fresh);
+    ASSERT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_FALSE(QFileInfo(fresh.file("Guests-Image")).isSymLink());
+    EXPECT_EQ(fresh.read("Guests-Image/Ann/1.jpg"), "JPEGann");
+    EXPECT_FALSE(QFile::exists(fresh.file("PreSetting/.presetting.ini.velatrix-new-123")));
+    EXPECT_EQ(fresh.read("PreSetting/presetting.ini"), "[x]\r\n");
 }
 
 // Archives that are no station backup are refused before anything is touched.

@@ -202,7 +202,15 @@ bool StationBackup::create(const QString& dataFolder, const QString& tarPath, QS
     // The archive grows under a private name and takes its own name only when
     // whole and on the disk.
     const QString part = staging.filePath(QStringLiteral("archive.part"));
-    QStringList args{QStringLiteral("-cf"), part, QStringLiteral("-C"), staging.path()};
+    // Linked folders (pictures moved to a bigger disk) go in with what they
+    // hold: a backup of the link alone would restore nothing. Half-written
+    // replacements of the running program stay out.
+    QStringList args{QStringLiteral("-cf"),
+                     part,
+                     QStringLiteral("--dereference"),
+                     QStringLiteral("--exclude=.*.velatrix-new-*"),
+                     QStringLiteral("-C"),
+                     staging.path()};
     args << fromStaging;
     if (!fromData.isEmpty())
         args << QStringLiteral("-C") << data << fromData;
