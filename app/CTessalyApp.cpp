@@ -2,11 +2,14 @@
 
 CTessalyApp* CTessalyApp::s_instance = nullptr;
 
-CTessalyApp::CTessalyApp(const QString& programFolder) {
+CTessalyApp::CTessalyApp(const QString& programFolder, const QString& dataFolder) {
     m_strAppPath = programFolder;
     if (!m_strAppPath.endsWith('/'))
         m_strAppPath += '/';
-    m_strImagePath = m_strAppPath + "Guests-Image";
+    m_strDataPath = dataFolder.isEmpty() ? m_strAppPath : dataFolder;
+    if (!m_strDataPath.endsWith('/'))
+        m_strDataPath += '/';
+    m_strImagePath = m_strDataPath + "Guests-Image";
     m_strSkinPath = m_strAppPath + "icons/";
     s_instance = this;
 }

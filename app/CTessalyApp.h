@@ -22,20 +22,23 @@ public:
     using ConfirmHandler =
         std::function<int(const QString& message, const QString& first, const QString& second)>;
 
-    // programFolder is the folder that holds the executable; a trailing "/" is added.
-    explicit CTessalyApp(const QString& programFolder);
+    // programFolder is the folder that holds the executable and the read-only
+    // resources; dataFolder holds the changeable files (DataFolder decides it),
+    // the program folder itself when empty. A trailing "/" is added to both.
+    explicit CTessalyApp(const QString& programFolder, const QString& dataFolder = {});
     ~CTessalyApp();
     CTessalyApp(const CTessalyApp&) = delete;
     CTessalyApp& operator=(const CTessalyApp&) = delete;
 
     // Application state, in the order the program declares it.
     int m_nLanguage = 0;          // 0, 1, 2; -1 when no language is selected
-    QString m_strImagePath;       // picture root folder, no trailing separator
+    QString m_strImagePath;       // picture root folder in the data folder, no trailing separator
     QString m_strReportPath;      // report folder of the current member
     QString m_strAppPath;         // program folder, ends with "/"
     QString m_strLanguagePath;    // full path of the current language file
     QString m_strMemberImagePath; // picture folder of the current member
     QString m_strSkinPath;        // "icons/" inside the program folder, ends with "/"
+    QString m_strDataPath;        // data folder, ends with "/"; the program folder when portable
     int m_bResultsAvailable = 0;  // 1 while the main window holds results
 
     // Read by camera threads without a lock.
@@ -46,8 +49,8 @@ public:
     // exists; the camera sources reach the frame sinks through it.
     void* m_pMainWnd = nullptr;
 
-    QString settingsFile() const { return m_strAppPath + "Setup.ini"; }
-    QString presettingFile() const { return m_strAppPath + "PreSetting/presetting.ini"; }
+    QString settingsFile() const { return m_strDataPath + "Setup.ini"; }
+    QString presettingFile() const { return m_strDataPath + "PreSetting/presetting.ini"; }
 
     // Tip routine (text, kind) and confirmation routine (message, first, second)
     // -> 1 confirm, 2 otherwise. The screens layer installs the real boxes; until

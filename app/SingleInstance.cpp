@@ -3,10 +3,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+std::string SingleInstance::programInstanceName() {
+    // Tests and side-by-side installations pick a private name, so that their
+    // copies neither block nor are blocked by the salon's running program.
+    const char* suffix = std::getenv("VELATRIX_INSTANCE");
+    if (!suffix || !*suffix)
+        return "Velatrix";
+    return std::string("Velatrix-") + suffix;
+}
 
 SingleInstance::SingleInstance(std::string name) : m_name(std::move(name)) {}
 

@@ -14,6 +14,11 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
+    // The name the program holds while it runs: "Velatrix", or
+    // "Velatrix-<VELATRIX_INSTANCE>" when that variable is set. The backup
+    // tool takes the same name, so a restore and the program exclude each other.
+    static std::string programInstanceName();
+
     // True when this process now holds the name; false when another process holds it.
     bool acquire();
     bool held() const { return m_fd >= 0; }

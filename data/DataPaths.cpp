@@ -6,19 +6,19 @@
 #include <QFileInfo>
 
 QString DataPaths::memberDatabase(const CTessalyApp& app) {
-    return app.m_strAppPath + QStringLiteral("UserData.mdb");
+    return app.m_strDataPath + QStringLiteral("UserData.mdb");
 }
 
 QString DataPaths::productDatabase(const CTessalyApp& app) {
-    return app.m_strAppPath + QStringLiteral("Product.mdb");
+    return app.m_strDataPath + QStringLiteral("Product.mdb");
 }
 
 QString DataPaths::memberImageFolder(const CTessalyApp& app) {
-    return app.m_strAppPath + QStringLiteral("PreSetting/member_image");
+    return app.m_strDataPath + QStringLiteral("PreSetting/member_image");
 }
 
 QString DataPaths::productImageFolder(const CTessalyApp& app) {
-    return app.m_strAppPath + QStringLiteral("PreSetting/product_image");
+    return app.m_strDataPath + QStringLiteral("PreSetting/product_image");
 }
 
 namespace {
@@ -74,7 +74,7 @@ QString memberFolderIn(const QString& base, const QString& name) {
 } // namespace
 
 QString DataPaths::memberReportFolder(const CTessalyApp& app, const QString& name) {
-    return memberFolderIn(app.m_strAppPath + QStringLiteral("Reports/"), name);
+    return memberFolderIn(app.m_strDataPath + QStringLiteral("Reports/"), name);
 }
 
 QString DataPaths::memberPictureFolder(const CTessalyApp& app, const QString& name) {
@@ -82,7 +82,7 @@ QString DataPaths::memberPictureFolder(const CTessalyApp& app, const QString& na
 }
 
 QString DataPaths::guestReportFolder(const CTessalyApp& app) {
-    return app.m_strAppPath + QStringLiteral("Reports/Guest");
+    return app.m_strDataPath + QStringLiteral("Reports/Guest");
 }
 
 QString DataPaths::guestPictureFolder(const CTessalyApp& app) {

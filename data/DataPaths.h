@@ -4,7 +4,8 @@
 
 class CTessalyApp;
 
-// Where member and product data lives in the program folder. Names are mapped
+// Where member and product data lives in the data folder (the program folder
+// of a portable install; DataFolder decides). Names are mapped
 // by SafeFileName, so no path built here reaches outside its folder.
 //
 // Threading: pure functions of the application state's folders.

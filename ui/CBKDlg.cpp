@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
 
 CBKDlg::CBKDlg(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -19,8 +20,20 @@ CBKDlg::CBKDlg(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWind
     m_timer = startTimer(kStartDelayMs);
 }
 
+CBKDlg::~CBKDlg() = default;
+
 void CBKDlg::paintEvent(QPaintEvent*) {
     ScreenChrome::paintSkin(*this, QStringLiteral("home_bk.bmp"));
+    if (!m_painted) {
+        m_painted = true;
+        // After this paint reaches the screen, not inside it.
+        QTimer::singleShot(0, this, &CBKDlg::prepareStartPage);
+    }
+}
+
+void CBKDlg::prepareStartPage() {
+    if (!m_startPage && !m_closing)
+        m_startPage = std::make_unique<CStartPageDlg>(this);
 }
 
 void CBKDlg::keyPressEvent(QKeyEvent* event) {
@@ -43,10 +56,9 @@ void CBKDlg::timerEvent(QTimerEvent* event) {
 }
 
 void CBKDlg::runStartPage() {
-    {
-        CStartPageDlg startPage(this);
-        startPage.exec();
-    }
+    prepareStartPage(); // not painted yet (a slow display): build it now
+    m_startPage->exec();
+    m_startPage.reset();
     m_closing = true;
     reject();
 }

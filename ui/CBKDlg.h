@@ -2,16 +2,23 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class CStartPageDlg;
+
 // The full-screen background that hosts the screen chain: it covers the work
 // area, paints "home_bk.bmp", and half a second after it appears runs the start
 // page modally; when the start page returns it closes, which ends the program.
-// Enter and Escape never close it.
+// Enter and Escape never close it. The start page is built, hidden, right after
+// the background's first paint, so the designed half second covers its
+// construction (fonts, texts, button pictures) instead of adding to it.
 //
 // Threading: GUI thread only.
 class CBKDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CBKDlg(QWidget* parent = nullptr);
+    ~CBKDlg() override;
 
     static constexpr int kStartDelayMs = 500;
 
@@ -26,8 +33,11 @@ protected:
     void reject() override;
 
 private:
+    void prepareStartPage();
     void runStartPage();
 
     int m_timer = 0;
     bool m_closing = false;
+    bool m_painted = false;
+    std::unique_ptr<CStartPageDlg> m_startPage;
 };

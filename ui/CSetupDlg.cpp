@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,6 +104,20 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     m_close->setObjectName(QStringLiteral("1209"));
     m_close->LoadStdImage(351);
     m_close->setGeometry(kSize.width() - 48, 8, 38, 38);
+
+    // Where the station's databases, pictures and visits are: the folder a
+    // backup or a move to a new computer starts from.
+    m_dataFolder = new QLabel(this);
+    m_dataFolder->setObjectName(QStringLiteral("dataFolder"));
+    m_dataFolder->setStyleSheet(QStringLiteral("background: transparent; color: white;"));
+    m_dataFolder->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_dataFolder->setGeometry(640, 12, kSize.width() - 700, 36);
+    const QString where = QDir::toNativeSeparators(app.m_strDataPath);
+    m_dataFolder->setText(TextLookup::text("IDS_DATA_FOLDER") + ' ' +
+                          m_dataFolder->fontMetrics().elidedText(where, Qt::ElideMiddle,
+                                                                 m_dataFolder->width() * 2 / 3));
+    m_dataFolder->setToolTip(where);
+    m_dataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     const QRect client = rect();
     for (int i = 0; i < 8; ++i) {

@@ -21,6 +21,8 @@ public:
     explicit CSetupDlg(QWidget* parent = nullptr);
 
     CSuggestionDlg* editor(int item) const { return m_editors[item]; }
+    // The line naming the data folder.
+    const QLabel* dataFolderLabel() const { return m_dataFolder; }
     // Index of the editor on show.
     int shownEditor() const;
 
@@ -41,6 +43,7 @@ private:
     QLineEdit* m_orgName = nullptr;
     CGdipButton* m_save = nullptr;
     CGdipButton* m_close = nullptr;
+    QLabel* m_dataFolder = nullptr;
     std::array<CSuggestionDlg*, 8> m_editors{};
     // The Wi-Fi camera: its address and whether it stands in for a missing USB camera.
     QLineEdit* m_netCamera = nullptr;

@@ -1,5 +1,6 @@
 #include "CStartPageDlg.h"
 
+#include "BackupReminder.h"
 #include "CGdiPlusBitmapResource.h"
 #include "CGdipButton.h"
 #include "CHistoryRecordDlg.h"
@@ -64,6 +65,12 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
     m_version->setObjectName(QStringLiteral("1291"));
     m_version->setGeometry(1220, 720, 130, 30);
     m_version->setStyleSheet(QStringLiteral("color: rgb(80,80,80); background: transparent;"));
+    m_backupReminder = new QLabel(this);
+    m_backupReminder->setObjectName(QStringLiteral("backupReminder"));
+    m_backupReminder->setGeometry(80, 714, 1100, 36);
+    m_backupReminder->setStyleSheet(
+        QStringLiteral("color: rgb(200,40,40); background: transparent;"));
+    m_backupReminder->hide();
 
     // Simplified Chinese until a choice has been saved in the settings file.
     m_language->addItems(
@@ -84,6 +91,7 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
     setButtonCaptions();
     m_language->setFont(SharedFonts::label());
     m_version->setText(QStringLiteral("Version : ") + QStringLiteral(VELATRIX_VERSION));
+    showBackupReminder();
 
     connect(m_language, &QComboBox::currentIndexChanged, this, &CStartPageDlg::OnLanguageChanged);
     connect(m_member, &QAbstractButton::clicked, this, &CStartPageDlg::OnMemberManage);
@@ -105,6 +113,19 @@ void CStartPageDlg::setButtonCaptions() {
         button->SetText(TextLookup::text(key), m_nLanguage, 0, 20, 40, AlignCentre, grey, 0.6);
 }
 
+void CStartPageDlg::showBackupReminder() {
+    const BackupReminder::Status status =
+        BackupReminder::check(theApp(), QDateTime::currentDateTimeUtc());
+    QString text;
+    if (status.state == BackupReminder::State::Never)
+        text = TextLookup::text("IDS_BACKUP_NEVER");
+    else if (status.state == BackupReminder::State::Overdue)
+        text = TextLookup::text("IDS_BACKUP_OVERDUE").arg(status.days);
+    m_backupReminder->setFont(SharedFonts::label());
+    m_backupReminder->setText(text);
+    m_backupReminder->setVisible(!text.isEmpty());
+}
+
 void CStartPageDlg::OnLanguageChanged(int index) {
     CTessalyApp& app = theApp();
     // Every screen opened from now on reads the language from the application state.
@@ -118,6 +139,7 @@ void CStartPageDlg::OnLanguageChanged(int index) {
     // Only the big captions and buttons change at once; the title and version
     // keep their language until the page opens again.
     setButtonCaptions();
+    showBackupReminder();
     for (CGdipButton* b : {m_member, m_guest, m_product, m_settings, m_close})
         b->update();
 }

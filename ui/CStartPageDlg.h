@@ -32,6 +32,9 @@ public:
     // modally over parent; true with the chosen visit stamp.
     static bool openHistory(QWidget* parent, const QString& memberName, QString& visitStamp);
 
+    // The line reminding of an old or missing backup; hidden when none is due.
+    const QLabel* backupReminder() const { return m_backupReminder; }
+
     static constexpr int kWidth = 1360;
     static constexpr int kHeight = 760;
 
@@ -48,6 +51,7 @@ protected:
 
 private:
     void setButtonCaptions();
+    void showBackupReminder();
     void runMainWindow(int fromHistory, const QString& visitFolder);
 
     int m_nLanguage = 0;
@@ -55,6 +59,7 @@ private:
     QPixmap m_background;
     QComboBox* m_language = nullptr;
     QLabel* m_version = nullptr;
+    QLabel* m_backupReminder = nullptr;
     CGdipButton* m_member = nullptr;
     CGdipButton* m_guest = nullptr;
     CGdipButton* m_product = nullptr;

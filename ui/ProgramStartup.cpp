@@ -5,6 +5,9 @@
 #include "CMessageBoxDLg.h"
 #include "CTessalyApp.h"
 #include "CTipDlg.h"
+#include "DataConnection.h"
+#include "DataFolder.h"
+#include "DataPaths.h"
 #include "LanguageSetting.h"
 #include "NetCameraSource.h"
 #include "QtTranslations.h"
@@ -15,38 +18,28 @@
 #include "Workspace.h"
 
 #include <QFont>
-#include <QFontDatabase>
 
 #include <algorithm>
 #include <cstdio>
 
 void ProgramStartup::registerFontSubstitutes() {
-    const QStringList candidates{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
-                                 QStringLiteral("WenQuanYi Micro Hei"),
-                                 QStringLiteral("Droid Sans Fallback")};
-    const QStringList families = QFontDatabase::families();
-    QStringList available;
-    for (const QString& c : candidates) {
-        if (families.contains(c))
-            available << c;
-    }
-    if (!available.isEmpty())
-        QFont::insertSubstitutions(QStringLiteral("微软雅黑"), available);
+    // In order of preference; a face the machine lacks is skipped when a font
+    // is matched. Not asking the font database which faces exist keeps its
+    // loading out of the time before the first window.
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"),
+                               {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
+                                QStringLiteral("WenQuanYi Micro Hei"),
+                                QStringLiteral("Droid Sans Fallback")});
 }
 
 std::string ProgramStartup::instanceName() {
-    // Tests and side-by-side installations pick a private name, so that their
-    // copies neither block nor are blocked by the salon's running program.
-    const QByteArray suffix = qgetenv("VELATRIX_INSTANCE");
-    if (suffix.isEmpty())
-        return kInstanceName;
-    return std::string(kInstanceName) + "-" + suffix.toStdString();
+    return SingleInstance::programInstanceName();
 }
 
 int ProgramStartup::run(const QString& programFolder) {
     registerFontSubstitutes();
     velatrixInitResources();
-    CTessalyApp app(programFolder);
+    CTessalyApp app(programFolder, DataFolder::choose(programFolder));
     app.setTipHandler([](const QString& text, int kind) { CTipDlg::Show(text, kind); });
     app.setConfirmHandler(&CMessageBoxDLg::Ask);
 
@@ -61,13 +54,26 @@ int ProgramStartup::run(const QString& programFolder) {
         return 1;
     }
 
+    if (app.m_strDataPath != app.m_strAppPath) {
+        // An installed program: the user's data folder gets the shipped
+        // defaults on first start and the empty databases, so that it holds
+        // the station's whole state from the start (a backup finds it there).
+        QString failed;
+        DataFolder::seed(app.m_strAppPath, app.m_strDataPath, &failed);
+        DataConnection::EnsureFile(DataPaths::memberDatabase(app), DataConnection::Kind::Members,
+                                   failed.isEmpty() ? &failed : nullptr);
+        DataConnection::EnsureFile(DataPaths::productDatabase(app), DataConnection::Kind::Products,
+                                   failed.isEmpty() ? &failed : nullptr);
+        if (!failed.isEmpty())
+            app.ShowTip(failed, CTessalyApp::TipError);
+    }
     Workspace::prepare(app);
     // Qt's own dialogs (print, file) speak the remembered language from the start.
     QtTranslations::apply(std::max(0, LanguageSetting::read(app)));
     // Only one copy runs, so a visit staging folder found now is from a save
     // that never finished.
     if (const int unfinished =
-            ReportStore::removeStaleStaging(app.m_strAppPath + QStringLiteral("Reports")))
+            ReportStore::removeStaleStaging(app.m_strDataPath + QStringLiteral("Reports")))
         std::fprintf(stderr, "velatrix: %d unfinished visit save(s) cleared from Reports\n",
                      unfinished);
     V4l2CameraSystem cameras;

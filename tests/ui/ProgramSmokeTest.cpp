@@ -62,8 +62,11 @@ protected:
             }
         }
     }
-    void start(QProcess& p) {
-        p.setProcessEnvironment(display.environment());
+    void start(QProcess& p, const QString& xdgDataHome = {}) {
+        QProcessEnvironment env = display.environment();
+        if (!xdgDataHome.isEmpty())
+            env.insert("XDG_DATA_HOME", xdgDataHome);
+        p.setProcessEnvironment(env);
         p.setProgram(dir.file("velatrix"));
         p.setWorkingDirectory(QDir::tempPath()); // never the program folder
         p.start();
@@ -97,6 +100,24 @@ TEST_F(ProgramSmoke, StartsIntoTheStartPageAndRefusesASecondInstance) {
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(second.readAllStandardError().contains("already running"));
     EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// An installed program folder (marked by the package) is never written: the
+// first start fills the user's data folder with the defaults and the databases.
+TEST_F(ProgramSmoke, PackagedProgramKeepsItsDataInTheUsersFolder) {
+    dir.write("packaged", "");
+    const QStringList before = snapshot(dir.path());
+    TempProgramFolder home;
+    start(first, home.path());
+    ASSERT_TRUE(waitFor([&] { return startPageShown(); }, 60000))
+        << display.windowTree().toStdString();
+    for (const char* entry : {"UserData.mdb", "Product.mdb", "PreSetting/presetting.ini",
+                              "PreSetting/member_image/default.bmp",
+                              "PreSetting/product_image/nopicture.bmp", "Guests-Image", "Reports"})
+        EXPECT_TRUE(QFileInfo::exists(home.file("velatrix/") + entry)) << entry;
+    EXPECT_EQ(home.read("velatrix/PreSetting/presetting.ini"),
+              dir.read("PreSetting/presetting.ini"));
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 

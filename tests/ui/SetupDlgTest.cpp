@@ -3,9 +3,11 @@
 #include "IniFile.h"
 #include "Presetting.h"
 #include "ScreenFixture.h"
+#include "TextLookup.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -36,6 +38,17 @@ TEST(SetupDlg, ShowsTheEditorOfTheChosenItem) {
     dlg.findChild<QComboBox*>("1287")->setCurrentIndex(5);
     EXPECT_EQ(dlg.shownEditor(), 5);
     EXPECT_EQ(dlg.editor(5)->item(), 5);
+}
+
+TEST(SetupDlg, NamesTheDataFolder) {
+    ScreenFixture f;
+    f.app.m_nLanguage = 2;
+    TextLookup::chooseLanguageFile(2);
+    CSetupDlg dlg;
+    const QLabel* line = dlg.dataFolderLabel();
+    EXPECT_TRUE(line->text().startsWith(TextLookup::text("IDS_DATA_FOLDER")));
+    EXPECT_EQ(line->toolTip(), f.app.m_strDataPath);
+    EXPECT_FALSE(line->text().contains("Not found"));
 }
 
 TEST(SetupDlg, SavingWithoutEditsChangesNothingButTellsTheOperator) {

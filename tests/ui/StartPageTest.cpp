@@ -1,3 +1,4 @@
+#include "BackupReminder.h"
 #include "CGdipButton.h"
 #include "CStartPageDlg.h"
 #include "IniFile.h"
@@ -6,6 +7,8 @@
 #include "TextLookup.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,6 +47,40 @@ TEST(StartPage, OpensInTheRememberedLanguage) {
         EXPECT_TRUE(f.tips.isEmpty());
         // Opening never writes the settings file.
         EXPECT_EQ(f.dir.read("Setup.ini"), QByteArray(c.setup ? c.setup : ""));
+    }
+}
+
+// The reminder is off until the settings ask for it; then it shows while no
+// backup is recorded or the last one is older than the setting.
+TEST(StartPage, BackupReminderShowsOnlyWhenDue) {
+    const QString recent = QDateTime::currentDateTimeUtc().addDays(-2).toString(Qt::ISODate);
+    const QString old = QDateTime::currentDateTimeUtc().addDays(-40).toString(Qt::ISODate);
+    struct Case {
+        const char* setup;
+        QString lastBackup; // empty: never
+        QString shown;      // expected text, empty when hidden
+    };
+    const Case cases[] = {
+        {"[setup]\r\nlanguage=2\r\n", old, {}},
+        {"[setup]\r\nlanguage=2\r\nbackup_reminder_days=30\r\n", recent, {}},
+        {"[setup]\r\nlanguage=2\r\nbackup_reminder_days=30\r\n", {}, "IDS_BACKUP_NEVER"},
+        {"[setup]\r\nlanguage=2\r\nbackup_reminder_days=30\r\n", old, "IDS_BACKUP_OVERDUE"},
+    };
+    for (const Case& c : cases) {
+        ScreenFixture f;
+        f.dir.write("Setup.ini", c.setup);
+        if (!c.lastBackup.isEmpty())
+            f.dir.write(BackupReminder::kLastBackupFile,
+                        "[backup]\r\ntime=" + c.lastBackup.toUtf8() + "\r\n");
+        CStartPageDlg page;
+        const QLabel* line = page.backupReminder();
+        EXPECT_EQ(line->isVisibleTo(&page), !c.shown.isEmpty()) << c.setup;
+        if (c.shown == "IDS_BACKUP_OVERDUE") {
+            EXPECT_EQ(line->text(), TextLookup::text("IDS_BACKUP_OVERDUE").arg(40));
+        } else if (!c.shown.isEmpty()) {
+            EXPECT_EQ(line->text(), TextLookup::text(c.shown.toUtf8().constData()));
+        }
+        EXPECT_FALSE(line->text().contains("Not found"));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "CTessalyApp.h"
 #include "CurrentMember.h"
 #include "DataConnection.h"
+#include "DataFolder.h"
 #include "DataPaths.h"
 #include "LanguageSetting.h"
 #include "MemberRecord.h"
@@ -156,7 +157,8 @@ int main(int argc, char** argv) {
 
     registerFontSubstitutes();
     velatrixInitResources();
-    CTessalyApp app(QCoreApplication::applicationDirPath() + '/');
+    const QString programFolder = QCoreApplication::applicationDirPath() + '/';
+    CTessalyApp app(programFolder, DataFolder::choose(programFolder));
     app.setTipHandler([](const QString& text, int kind) {
         if (kind == CTessalyApp::TipError)
             std::fprintf(stderr, "velatrix-report: %s\n", text.toLocal8Bit().constData());
