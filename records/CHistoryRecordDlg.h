@@ -9,7 +9,9 @@ class CMyListCtrl;
 
 // A member's visit history: one row per stored visit (date and the nine scores
 // as stored), oldest first. View returns the chosen visit's stamp with
-// Accepted; Close, Escape and the frame's close spot leave with Rejected.
+// Accepted, as does a visit clicked on the progress page that Progress opens
+// (enabled with at least two readable visits); Close, Escape and the frame's
+// close spot leave with Rejected.
 //
 //   CHistoryRecordDlg dlg(memberName, parent);
 //   if (dlg.exec() == QDialog::Accepted)
@@ -36,13 +38,16 @@ protected:
 
 private slots:
     void OnView();
+    void OnProgress();
 
 private:
     void listHistory();
 
+    QString m_memberName;
     QString m_folder;
     QString m_visitStamp;
     CMyListCtrl* m_list = nullptr;
     CGdipButton* m_view = nullptr;
+    CGdipButton* m_progress = nullptr;
     CGdipButton* m_close = nullptr;
 };

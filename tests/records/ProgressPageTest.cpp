@@ -1,11 +1,15 @@
 // The progress page drawn offscreen, checked by the pixels that carry its rules,
 // and its dialog's click-through to a visit.
+#include "CGdipButton.h"
+#include "CHistoryRecordDlg.h"
 #include "CProgressDlg.h"
 #include "CProgressPage.h"
 #include "CTessalyApp.h"
+#include "DataPaths.h"
 #include "SingleReportGeometry.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "VisitInfoFixture.h"
 
 #include <QTest>
 
@@ -124,6 +128,22 @@ TEST_F(ProgressPageTest, OneVisitAndTwoHundredVisitsDrawInsideTheirCharts) {
         EXPECT_EQ(page.pointOf(chart, 0).x(), CProgressPage::plotRect(chart).left());
         EXPECT_EQ(page.pointOf(chart, 199).x(), CProgressPage::plotRect(chart).right());
     }
+}
+
+TEST_F(ProgressPageTest, HistoryOffersProgressOnlyWithTwoReadableVisits) {
+    const QString member = DataPaths::memberReportFolder(app, "Anna");
+    const QString relative = member.mid(dir.path().size());
+    const auto progressEnabled = [] {
+        CHistoryRecordDlg history("Anna");
+        return history.findChild<CGdipButton*>(QStringLiteral("progress"))->isEnabled();
+    };
+    dir.write(relative + "/202401010900/info.ini",
+              visitInfo({50, 50, 50, 50, 50, 50, 50, 50}, {2, 2, 2, 2, 2, 2, 2, 2, 2}));
+    dir.write(relative + "/202402010900/info.ini", "[0]\r\nscore=50\r\n");
+    EXPECT_FALSE(progressEnabled());
+    dir.write(relative + "/202403010900/info.ini",
+              visitInfo({60, 60, 60, 60, 60, 60, 60, 60}, {2, 2, 2, 2, 2, 2, 2, 2, 2}));
+    EXPECT_TRUE(progressEnabled());
 }
 
 } // namespace
