@@ -1,11 +1,16 @@
 #include "CvvImage.h"
 
-#include <opencv2/imgcodecs.hpp>
+#include "PictureCodec.h"
+
 #include <opencv2/imgproc.hpp>
 
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QRect>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -29,6 +34,31 @@ QImage viewOf(const cv::Mat& image) {
         return {};
     }
     return QImage(image.data, image.cols, image.rows, static_cast<qsizetype>(image.step), format);
+}
+
+// A picture file, size-checked before decoding: grey for desiredColour 0,
+// 3-channel colour otherwise. JPEG and BMP, the program's own files, go
+// through PictureCodec; any other format Qt reads (PNG and the like) through
+// Qt's reader with the same size cap.
+cv::Mat readPicture(const std::string& file, int desiredColour) {
+    const int channels = desiredColour == 0 ? 1 : 3;
+    cv::Mat picture;
+    std::string why;
+    if (PictureCodec::readFile(file, picture, channels, {}, &why) ||
+        why.find("not a JPEG or BMP") == std::string::npos)
+        return picture;
+    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(file)));
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > PictureCodec::kMaxSide ||
+        size.height() > PictureCodec::kMaxSide)
+        return {};
+    const QImage image = reader.read().convertToFormat(channels == 1 ? QImage::Format_Grayscale8
+                                                                     : QImage::Format_BGR888);
+    if (image.isNull())
+        return {};
+    const cv::Mat view(image.height(), image.width(), channels == 1 ? CV_8UC1 : CV_8UC3,
+                       const_cast<uchar*>(image.constBits()), std::size_t(image.bytesPerLine()));
+    return view.clone();
 }
 
 // The picture as it appears on screen: a bottom-up picture is turned upright.
@@ -63,9 +93,7 @@ bool CvvImage::create(int width, int height, int bitsPerPixel, int origin) {
 }
 
 bool CvvImage::load(const std::string& file, int desiredColour) {
-    const cv::Mat loaded = cv::imread(file, desiredColour > 0    ? cv::IMREAD_COLOR
-                                            : desiredColour == 0 ? cv::IMREAD_GRAYSCALE
-                                                                 : cv::IMREAD_UNCHANGED);
+    const cv::Mat loaded = readPicture(file, desiredColour);
     if (loaded.empty()) {
         return false;
     }
@@ -83,9 +111,7 @@ bool CvvImage::loadRegion(const std::string& file, int desiredColour, int x, int
     if (width < 0 || height < 0) {
         return false;
     }
-    const cv::Mat loaded = cv::imread(file, desiredColour > 0    ? cv::IMREAD_COLOR
-                                            : desiredColour == 0 ? cv::IMREAD_GRAYSCALE
-                                                                 : cv::IMREAD_UNCHANGED);
+    const cv::Mat loaded = readPicture(file, desiredColour);
     if (loaded.empty()) {
         return false;
     }
@@ -117,11 +143,23 @@ bool CvvImage::save(const std::string& file) {
     if (m_image.empty()) {
         return false;
     }
-    try {
-        return cv::imwrite(file, m_image);
-    } catch (const cv::Exception&) {
+    // The format follows the name, as the image library's writer chose it;
+    // the file is replaced whole or not at all.
+    const std::string lower = QString::fromStdString(file).toLower().toStdString();
+    const auto endsWith = [&](const char* suffix) { return lower.ends_with(suffix); };
+    std::vector<std::uint8_t> bytes;
+    bool encoded = false;
+    if (endsWith(".bmp") || endsWith(".dib"))
+        encoded = PictureCodec::encodeBmp(m_image, bytes);
+    else if (endsWith(".jpg") || endsWith(".jpeg") || endsWith(".jpe"))
+        encoded = PictureCodec::encodeJpeg(m_image, bytes);
+    if (!encoded)
         return false;
-    }
+    QSaveFile out(QFile::decodeName(QByteArray::fromStdString(file)));
+    return out.open(QIODevice::WriteOnly) &&
+           out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
+               qint64(bytes.size()) &&
+           out.commit();
 }
 
 void CvvImage::copyOf(const cv::Mat& source, int desiredColour, int origin) {

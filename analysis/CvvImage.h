@@ -30,8 +30,9 @@ public:
     // under 10000 and origin is 0 or 1.
     virtual bool create(int width, int height, int bitsPerPixel, int origin = 0);
 
-    // Loads a file with the image library (desiredColour > 0 colour, 0 grey,
-    // < 0 as stored). False when the file cannot be read.
+    // Loads a picture file (desiredColour 0 grey, otherwise colour), its size
+    // checked from the header before decoding (at most PictureCodec::kMaxSide
+    // a side). False when the file cannot be read.
     virtual bool load(const std::string& file, int desiredColour = 1);
 
     // Loads the part of a file given as left, top, right, bottom.
@@ -44,8 +45,9 @@ public:
     virtual bool loadRegion(const std::string& file, int desiredColour, int x, int y, int width,
                             int height);
 
-    // Writes the held picture with the image library; false when empty or the
-    // library cannot write it.
+    // Writes the held picture as BMP (".bmp", ".dib") or JPEG (".jpg", ".jpeg",
+    // ".jpe"), replacing the file whole; false when empty, for any other name,
+    // or when the file cannot be written.
     virtual bool save(const std::string& file);
 
     // Copies a picture into the holder. desiredColour < 0 keeps colour pictures

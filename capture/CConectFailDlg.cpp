@@ -48,6 +48,14 @@ CConectFailDlg::CConectFailDlg(QWidget* panel) : QWidget(panel) {
     connect(m_netCamera, &QAbstractButton::clicked, this, &CConectFailDlg::netCameraRequested);
 }
 
+void CConectFailDlg::setCameraKind(bool wifi) {
+    m_text->setText(TextLookup::text(wifi ? "IDS_NETCAMERA_LOST" : "IDS_CONNECT_FAIL"));
+}
+
+QString CConectFailDlg::text() const {
+    return m_text->text();
+}
+
 void CConectFailDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kBackground);

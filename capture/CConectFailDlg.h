@@ -6,8 +6,8 @@ class CGdipButton;
 class QLabel;
 
 // The camera-not-connected notice: a picture (bitmap 298), the text
-// IDS_CONNECT_FAIL and a button that asks the capture panel for the Wi-Fi
-// camera. The capture panel creates it hidden and centres it on its video area.
+// IDS_CONNECT_FAIL (IDS_NETCAMERA_LOST for the Wi-Fi camera) and a button that asks the capture
+// panel for the Wi-Fi camera. The capture panel creates it hidden and centres it on its video area.
 //
 // Threading: GUI thread only.
 class CConectFailDlg : public QWidget {
@@ -20,6 +20,10 @@ public:
     static constexpr int kNetCameraButtonId = 1102;
 
     CGdipButton* netCameraButton() const { return m_netCamera; }
+    // The text speaks of the cable for a USB camera, of the camera's own
+    // network for the Wi-Fi camera (whose captures the panel keeps).
+    void setCameraKind(bool wifi);
+    QString text() const;
 
 signals:
     void netCameraRequested();

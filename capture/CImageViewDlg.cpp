@@ -1,6 +1,7 @@
 #include "CImageViewDlg.h"
 
 #include "CTessalyApp.h"
+#include "PictureCodec.h"
 #include "TextLookup.h"
 #include "ViewerGeometry.h"
 
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QSaveFile>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <vector>
@@ -70,7 +70,7 @@ void CImageViewDlg::mouseReleaseEvent(QMouseEvent* event) {
 void CImageViewDlg::showContextMenu(const QPoint& globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("438"));
-    QAction* saveAs = menu.addAction(QStringLiteral("图片另存为"));
+    QAction* saveAs = menu.addAction(TextLookup::text("IDS_SAVE_PICTURE_AS"));
     saveAs->setObjectName(QStringLiteral("32772"));
     if (menu.exec(globalPos) == saveAs)
         savePictureAs();
@@ -94,9 +94,9 @@ bool CImageViewDlg::savePictureAs() {
 
 QString CImageViewDlg::writeJpeg(const QString& path) {
     const QString target = ViewerGeometry::jpegPath(path);
-    std::vector<uchar> bytes;
+    std::vector<std::uint8_t> bytes;
     QString reason;
-    if (m_picture.empty() || !cv::imencode(".jpg", m_picture, bytes)) {
+    if (m_picture.empty() || !PictureCodec::encodeJpeg(m_picture, bytes)) {
         reason = QStringLiteral("the picture cannot be encoded");
     } else {
         QSaveFile file(target);

@@ -1,8 +1,7 @@
 #include "CNetCameraCapture.h"
 
 #include "FrameConversion.h"
-
-#include <opencv2/videoio.hpp>
+#include "MjpegStreamReader.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -13,8 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -122,65 +123,110 @@ int CNetCameraCapture::connectInterruptibly(int port) const {
     return fd;
 }
 
+bool CNetCameraCapture::sendRequest(int fd, Clock::time_point deadline) const {
+    // HTTP/1.0, so that no server answers with chunked transfer coding.
+    const std::string request = "GET /?.mjpg HTTP/1.0\r\nHost: " + m_options.address + ":" +
+                                std::to_string(m_options.streamPort) +
+                                "\r\nUser-Agent: Velatrix\r\nAccept: */*\r\n\r\n";
+    std::size_t sent = 0;
+    while (sent < request.size() && !m_stopRequested) {
+        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (!waitForSocket(fd, POLLOUT, deadline))
+            return false;
+    }
+    return sent == request.size();
+}
+
+bool CNetCameraCapture::waitForSocket(int fd, short events, Clock::time_point deadline) const {
+    for (;;) {
+        if (m_stopRequested)
+            return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        std::array<pollfd, 2> fds{pollfd{fd, events, 0}, pollfd{m_wakeFd, POLLIN, 0}};
+        const int ready = ::poll(fds.data(), fds.size(), int(std::min<long long>(left, 60000)));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (m_stopRequested || (fds[1].revents & POLLIN))
+            return false;
+        if (ready > 0 && fds[0].revents)
+            return true;
+    }
+}
+
 void CNetCameraCapture::captureLoop() {
-    // The FFmpeg backend checks these timeouts from its interrupt callback, so
-    // neither a camera that never answers nor a stream that stalls mid-frame
-    // can hold the thread for longer.
-    cv::VideoCapture stream;
-    const std::vector<int> params{cv::CAP_PROP_OPEN_TIMEOUT_MSEC, m_options.openTimeoutMs,
-                                  cv::CAP_PROP_READ_TIMEOUT_MSEC, m_options.readTimeoutMs};
-    bool opened = false;
     if (!isValidAddress(m_options.address) || m_options.streamPort <= 0 ||
         m_options.streamPort > 65535) {
         m_captureRunning = false;
         return;
     }
-    try {
-        opened =
-            stream.open(streamUrl(m_options.address, m_options.streamPort), cv::CAP_FFMPEG, params);
-    } catch (const cv::Exception&) {
-        opened = false;
-    }
-    if (!opened || m_stopRequested) {
+    // Every wait below is a poll on the socket and on the wake-up descriptor,
+    // so stop() ends any of them at once: a camera that never answers, one
+    // that accepted but says nothing, one that stalls in mid-picture.
+    const auto openDeadline = Clock::now() + std::chrono::milliseconds(m_options.openTimeoutMs);
+    const int fd = connectInterruptibly(m_options.streamPort);
+    if (fd < 0 || !sendRequest(fd, openDeadline)) {
+        if (fd >= 0)
+            ::close(fd);
         m_captureRunning = false;
         return;
     }
 
-    if (m_callbacks.streamOpened) {
-        m_callbacks.streamOpened();
-        if (!waitForConfirmation()) {
-            m_captureRunning = false;
-            return;
-        }
-    }
-    m_streaming = true;
-
-    cv::Mat picture;
+    MjpegStreamReader reader;
+    std::vector<std::uint8_t> received(64 * 1024);
+    std::vector<std::uint8_t> jpeg;
     cv::Mat turned;
+    bool opened = false;
     bool lost = false;
+    auto lastPicture = Clock::now();
     while (!m_stopRequested) {
-        bool got = false;
-        try {
-            got = stream.read(picture);
-        } catch (const cv::Exception&) {
-            got = false;
-        }
-        if (m_stopRequested)
-            break;
-        // The stream yields nothing more: the camera went away, the read timed
-        // out or the data could not be decoded. Retrying would spin on a dead
-        // connection, so the stream counts as lost and the panel goes back to
-        // waiting.
-        if (!got || picture.empty()) {
-            lost = true;
+        // Before the first picture the opening time-out counts, then the
+        // time since the last picture: a stream that stalls, or that sends
+        // only what cannot be decoded, is lost rather than waited on.
+        const auto deadline = opened
+                                  ? lastPicture + std::chrono::milliseconds(m_options.readTimeoutMs)
+                                  : openDeadline;
+        if (!waitForSocket(fd, POLLIN, deadline)) {
+            lost = opened;
             break;
         }
-        if (!turnPictureToBgr(picture, turned))
+        const ssize_t n = ::recv(fd, received.data(), received.size(), 0);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             continue;
-        if (m_callbacks.frame)
-            m_callbacks.frame(turned);
+        if (n <= 0 || !reader.append(received.data(), std::size_t(n))) {
+            lost = opened; // closed by the camera, a socket error, or not a stream
+            break;
+        }
+        while (!m_stopRequested && reader.takePicture(jpeg)) {
+            // A picture that cannot be decoded is dropped; noise never
+            // reaches the panel.
+            if (!decodeMjpegTurned(jpeg.data(), jpeg.size(), turned))
+                continue;
+            if (!opened) {
+                // The stream counts as open with its first whole picture; the
+                // panel switches before that picture is delivered.
+                if (m_callbacks.streamOpened) {
+                    m_callbacks.streamOpened();
+                    if (!waitForConfirmation())
+                        break;
+                }
+                opened = true;
+                m_streaming = true;
+            }
+            lastPicture = Clock::now();
+            if (m_callbacks.frame)
+                m_callbacks.frame(turned);
+        }
     }
-    stream.release();
+    ::close(fd);
     m_streaming = false;
     if (lost && !m_stopRequested && m_callbacks.streamLost)
         m_callbacks.streamLost();

@@ -3,6 +3,7 @@
 #include <opencv2/core.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -10,9 +11,10 @@
 #include <thread>
 
 // The Wi-Fi camera as a frame source: a capture thread that reads the camera's
-// Motion-JPEG stream (http://ADDRESS:PORT/?.mjpg) through OpenCV's FFmpeg
-// capture and hands every picture on turned by 180°, and a control thread that
-// holds the camera's TCP control connection open and discards what it sends.
+// Motion-JPEG stream (http://ADDRESS:PORT/?.mjpg) over its own HTTP connection
+// (MjpegStreamReader finds the pictures, PictureCodec decodes them) and hands
+// every picture on turned by 180°, and a control thread that holds the
+// camera's TCP control connection open and discards what it sends.
 //
 // Threading contract:
 // - Construction, start(), stop(), confirmStreamOpened() and destruction
@@ -26,10 +28,14 @@
 //   confirmStreamOpened() (or until stop()); so the first frame arrives after
 //   the panel has switched, and the GUI thread never blocks on the camera
 //   thread. A queued call that meets a destroyed panel simply never confirms.
-// - stop() and the destructor wake and join both threads. A stalled stream
-//   ends the pending read within the read timeout; the control thread is woken
-//   at once. No callback runs after stop() returns, so the owner (the capture
-//   panel) stops or destroys this object before anything its callbacks reach.
+// - stop() and the destructor wake and join both threads, and return at once
+//   in every state: each network wait of both threads (connecting, waiting
+//   for the answer, a stalled read) is a poll that also watches a wake-up
+//   descriptor, so the GUI thread never waits on the network, only for a
+//   picture being decoded or delivered. No callback runs after stop()
+//   returns, so the owner (the capture panel) stops or destroys this object
+//   before anything its callbacks reach.
+// - The stream counts as opened with its first whole, decodable picture.
 // - streamLost() is called once when a stream that had opened ends by itself
 //   (camera gone, stream stalled, garbage): not after stop(), and not when the
 //   stream never opened (then the panel simply stays waiting).
@@ -39,8 +45,8 @@ public:
         std::string address;      // dotted IPv4 text, at most 15 characters
         int streamPort = 8196;    // HTTP Motion-JPEG stream
         int controlPort = 15002;  // TCP control connection
-        int openTimeoutMs = 5000; // giving up on a camera that never answers
-        int readTimeoutMs = 2000; // a stream silent this long counts as lost
+        int openTimeoutMs = 5000; // connecting until the first whole picture
+        int readTimeoutMs = 2000; // this long without a picture: the stream is lost
     };
 
     struct Callbacks {
@@ -87,7 +93,13 @@ public:
 private:
     void captureLoop();
     void controlLoop();
+    using Clock = std::chrono::steady_clock;
+
     bool waitForConfirmation();
+    // Waits for `events` on fd until the deadline; false on time-out, error
+    // or stop.
+    bool waitForSocket(int fd, short events, Clock::time_point deadline) const;
+    bool sendRequest(int fd, Clock::time_point deadline) const;
     // A connected non-blocking socket, or -1 on failure, timeout or stop.
     int connectInterruptibly(int port) const;
 

@@ -1,23 +1,18 @@
 #include "CPreviewDlg.h"
 
 #include "CConectFailDlg.h"
-#include "CGdiPlusBitmapResource.h"
 #include "CGdipButton.h"
 #include "CImageViewDlg.h"
-#include "CNetCameraCapture.h"
 #include "CPictureEx.h"
 #include "CTessalyApp.h"
 #include "CVideoViewDlg.h"
-#include "CameraDevice.h"
 #include "CameraMessage.h"
 #include "CurrentMember.h"
 #include "DataPaths.h"
 #include "FrameSinks.h"
-#include "IniFile.h"
+#include "LightSwitcher.h"
 #include "MemberRecord.h"
 #include "ScreenChrome.h"
-#include "SharedFonts.h"
-#include "SkinItem.h"
 #include "TextLookup.h"
 
 #include <QCheckBox>
@@ -26,67 +21,49 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <cerrno>
+#include <QTimer>
 
 namespace {
 
 constexpr QColor kBackground(244, 244, 244);
-constexpr QColor kTipGrey(80, 80, 80);
 constexpr QColor kTipRed(255, 0, 0);
 
-constexpr int kDetectionDelayMs = 1000;
-constexpr int kFailureDelayMs = 5000;
 constexpr int kSequenceStepMs = 2000;
 constexpr int kDotMs = 1000;
-// The camera sometimes misses a light command sent right after another one.
-constexpr int kLightRepeatMs = 300;
-constexpr int kLightAfterShowMs = 2000;
 
-const QString kDefaultNetCamera = QString::fromLatin1(CNetCameraCapture::defaultAddress);
-
-QImage imageOf(const cv::Mat& mat) {
-    if (mat.empty() || mat.type() != CV_8UC3)
-        return {};
-    return QImage(mat.data, mat.cols, mat.rows, static_cast<qsizetype>(mat.step),
-                  QImage::Format_BGR888)
-        .copy();
-}
-
-QWidget* pictureArea(QWidget* parent, int id) {
-    auto* area = new QWidget(parent);
-    area->setObjectName(QString::number(id));
-    return area;
-}
+constexpr std::array<const char*, 3> kLightKeys{"IDS_RADIO_WHITE", "IDS_RADIO_POR", "IDS_RADIO_UV"};
 
 } // namespace
 
 CPreviewDlg::CPreviewDlg(QWidget* mainWindow, Cameras cameras, MainWindowCalls calls)
-    : QWidget(mainWindow), m_cameras(std::move(cameras)), m_calls(std::move(calls)) {
+    : QWidget(mainWindow), m_cameras(std::move(cameras)), m_calls(std::move(calls)),
+      m_live(
+          this, [this] { repaintLive(); }, [this] { onCameraButton(); }) {
     setObjectName(QStringLiteral("CPreviewDlg"));
-    m_currentFrame = cv::Mat(480, 640, CV_8UC3, cv::Scalar::all(0));
 
     createControls();
+    createTimers();
+    connectCamera();
     establishMemberFolders();
     layoutForMode();
-    m_start->hide();
+    m_ui.start->hide();
     layoutControls();
     showCaptureControls(false);
     startWaitingAnimation();
-    m_detectTimer->start();
+    m_connection->start();
 
     if (m_cameras.sinks)
-        m_cameras.sinks->set(FrameSinks::CapturePanel, this);
+        m_cameras.sinks->set(FrameSinks::CapturePanel, &m_live);
 }
 
 CPreviewDlg::~CPreviewDlg() {
     // Frames stop first: once the sink is cleared no camera thread calls in,
     // then the sources' threads are joined while every member still exists.
     if (m_cameras.sinks)
-        m_cameras.sinks->clear(static_cast<CameraFrameSink*>(this));
-    m_acceptFrames = false;
-    m_network.reset();
-    m_device.reset();
+        m_cameras.sinks->clear(&m_live);
+    m_live.setAccepting(false);
+    delete m_connection;
+    m_connection = nullptr;
 }
 
 QTimer* CPreviewDlg::makeTimer(int id, int intervalMs, bool singleShot) {
@@ -94,91 +71,54 @@ QTimer* CPreviewDlg::makeTimer(int id, int intervalMs, bool singleShot) {
     timer->setObjectName(QStringLiteral("timer%1").arg(id));
     timer->setInterval(intervalMs);
     timer->setSingleShot(singleShot);
-    m_timers.emplace_back(id, timer);
     return timer;
 }
 
 void CPreviewDlg::createControls() {
-    const int language = theApp().m_nLanguage;
-    auto button = [this, language](int id, int picture, const char* key, const QColor& colour) {
-        auto* b = new CGdipButton(this);
-        b->setObjectName(QString::number(id));
-        b->LoadStdImage(picture);
-        b->SetText(TextLookup::text(key), language, 0, 0, 16, AlignCentre, colour, 0);
-        return b;
-    };
-    m_retry = button(1022, 423, "IDS_RETRY", kTipGrey);
-    m_start = button(1054, 422, "IDS_START_ANALYSIS", Qt::white);
-    m_retake = button(1055, 421, "IDS_RETAKE_LAST", kTipGrey);
-    m_capture = button(1056, 420, "IDS_CAPTURE", kTipGrey);
-    m_exchange = button(1057, 423, "IDS_EXCHANGE_SINGLE", kTipGrey);
-    connect(m_retry, &QAbstractButton::clicked, this, &CPreviewDlg::OnRetry);
-    connect(m_start, &QAbstractButton::clicked, this, &CPreviewDlg::OnStartAnalysis);
-    connect(m_retake, &QAbstractButton::clicked, this, &CPreviewDlg::OnRetake);
-    connect(m_capture, &QAbstractButton::clicked, this, &CPreviewDlg::OnCapture);
-    connect(m_exchange, &QAbstractButton::clicked, this, &CPreviewDlg::OnExchange);
-
-    m_notice = new CConectFailDlg(this);
-    m_notice->hide();
-    connect(m_notice, &CConectFailDlg::netCameraRequested, this, [this] {
-        QCoreApplication::postEvent(this,
+    m_ui.create(this, this);
+    connect(m_ui.retry, &QAbstractButton::clicked, this, &CPreviewDlg::OnRetry);
+    connect(m_ui.start, &QAbstractButton::clicked, this, &CPreviewDlg::OnStartAnalysis);
+    connect(m_ui.retake, &QAbstractButton::clicked, this, &CPreviewDlg::OnRetake);
+    connect(m_ui.capture, &QAbstractButton::clicked, this, &CPreviewDlg::OnCapture);
+    connect(m_ui.exchange, &QAbstractButton::clicked, this, &CPreviewDlg::OnExchange);
+    connect(m_ui.realTimeCheck, &QCheckBox::toggled, this, &CPreviewDlg::OnRealTimeCheck);
+    connect(m_ui.notice, &CConectFailDlg::netCameraRequested, this, [this] {
+        QCoreApplication::postEvent(m_connection,
                                     new CameraMessage(CameraMessage::WM_CAMERA_CONNECT, 0, 0));
     });
-
-    m_realTimeCheck = new QCheckBox(TextLookup::text("IDS_PREVIEW_SHOW_PROCESS"), this);
-    m_realTimeCheck->setObjectName(QStringLiteral("1297"));
-    m_realTimeCheck->setFont(SharedFonts::label());
-    m_realTimeCheck->setStyleSheet(
-        QStringLiteral("QCheckBox { color: rgb(80, 80, 80); background: rgb(244, 244, 244); }"));
-    connect(m_realTimeCheck, &QCheckBox::toggled, this, &CPreviewDlg::OnRealTimeCheck);
-
-    m_tip = new QLabel(this);
-    m_tip->setObjectName(QStringLiteral("1097"));
-    m_tip->setAlignment(Qt::AlignCenter);
-    m_tip->setFont(SharedFonts::label());
     setTipEmphasis(false);
+}
 
-    m_video = pictureArea(this, 1011);
-    m_liveArea = pictureArea(this, 1012);
-    m_liveArea->hide();
-    const std::array<int, 6> fullIds{1111, 1112, 1113, 1114, 1256, 1257};
-    for (std::size_t i = 0; i < fullIds.size(); ++i)
-        m_fullThumbs[i] = pictureArea(this, fullIds[i]);
-    const std::array<int, 3> singleIds{1115, 1117, 1116};
-    for (std::size_t i = 0; i < singleIds.size(); ++i)
-        m_singleThumbs[i] = pictureArea(this, singleIds[i]);
-    m_video->installEventFilter(this);
-    for (QWidget* w : m_fullThumbs)
-        w->installEventFilter(this);
-    for (QWidget* w : m_singleThumbs)
-        w->installEventFilter(this);
-
-    m_waiting = new CPictureEx(this);
-    m_waiting->setObjectName(QStringLiteral("1013"));
-
-    CGdiPlusBitmapResource frame;
-    if (frame.Load(231, QStringLiteral("BITMAP")))
-        m_videoFramePicture = frame.image();
-    const QString images = theApp().m_strAppPath + QStringLiteral("PreSetting/image/");
-    for (int i = 0; i < 6; ++i)
-        m_placeholders[static_cast<std::size_t>(i)] =
-            QImage(images + QStringLiteral("type%1.jpg").arg(i + 1));
-    for (int i = 0; i < 3; ++i)
-        m_placeholders[static_cast<std::size_t>(6 + i)] =
-            QImage(images + QStringLiteral("singleface%1.jpg").arg(i + 1));
-
+void CPreviewDlg::createTimers() {
     m_aboutTimer = makeTimer(13, kAboutHoldMs, true);
-    m_detectTimer = makeTimer(14, kDetectionDelayMs, true);
     m_sequenceTimer = makeTimer(15, kSequenceStepMs, true);
-    m_failureTimer = makeTimer(17, kFailureDelayMs, true);
     m_dotTimer = makeTimer(18, kDotMs, false);
-    for (int light = 1; light <= 3; ++light)
-        m_lightTimers[static_cast<std::size_t>(light - 1)] =
-            makeTimer(18 + light, kLightRepeatMs, true);
-    m_lightNextTimer = makeTimer(22, kLightAfterShowMs, true);
+    connect(m_aboutTimer, &QTimer::timeout, this, &CPreviewDlg::onAboutTimer);
+    connect(m_sequenceTimer, &QTimer::timeout, this, &CPreviewDlg::onSequenceTimer);
+    connect(m_dotTimer, &QTimer::timeout, this, &CPreviewDlg::onDotTimer);
+}
 
-    for (const auto& [id, timer] : m_timers)
-        connect(timer, &QTimer::timeout, this, [this, id = id] { OnTimer(id); });
+void CPreviewDlg::connectCamera() {
+    m_connection = new CameraConnection(
+        {m_cameras.sinks, m_cameras.system, m_cameras.network},
+        CameraConnection::NetworkSettings::read(theApp().settingsFile()), &m_live, this);
+    connect(m_connection, &CameraConnection::streamingChanged, this,
+            [this](bool on) { m_live.setAccepting(on); });
+    connect(m_connection, &CameraConnection::waiting, this, &CPreviewDlg::onWaiting);
+    connect(m_connection, &CameraConnection::streaming, this, &CPreviewDlg::onStreaming);
+    connect(m_connection, &CameraConnection::notConnected, this, &CPreviewDlg::onNotConnected);
+    connect(m_connection, &CameraConnection::lost, this, &CPreviewDlg::onCameraLost);
+    connect(m_connection, &CameraConnection::permissionDenied, this, [] {
+        theApp().ShowTip(TextLookup::text("IDS_CAMERA_PERMISSION"), CTessalyApp::TipError);
+    });
+
+    m_lights = new LightSwitcher(
+        [this] { return m_connection->device(); },
+        [this] { return CaptureSequence::lightFor(m_sequence.nextSlot()); }, this);
+    connect(m_lights, &LightSwitcher::lightSwitched, this, [this](int choice) {
+        if (m_calls.comparisonLight)
+            m_calls.comparisonLight(choice);
+    });
 }
 
 void CPreviewDlg::establishMemberFolders() {
@@ -192,126 +132,83 @@ void CPreviewDlg::establishMemberFolders() {
     QDir().mkpath(app.m_strReportPath);
 }
 
-void CPreviewDlg::OnTimer(int timerId) {
-    switch (timerId) {
-    case 13:
-        m_aboutTimer->stop();
-        if (m_calls.showAbout)
-            m_calls.showAbout();
-        break;
-    case 14:
-        onDetectionTimer();
-        break;
-    case 15:
-        onSequenceTimer();
-        break;
-    case 17:
-        m_failureTimer->stop();
-        OnCameraConnect(1);
-        break;
-    case 18:
-        onDotTimer();
-        break;
-    case 19:
-    case 20:
-    case 21:
-        m_lightTimers[static_cast<std::size_t>(timerId - 19)]->stop();
-        repeatLight(timerId - 18);
-        break;
-    case 22:
-        m_lightNextTimer->stop();
-        applyNextLight();
-        break;
-    default:
-        break;
-    }
+void CPreviewDlg::onAboutTimer() {
+    m_aboutTimer->stop();
+    if (m_calls.showAbout)
+        m_calls.showAbout();
 }
 
 bool CPreviewDlg::isTimerActive(int timerId) const {
-    for (const auto& [id, timer] : m_timers) {
-        if (id == timerId)
-            return timer->isActive();
-    }
-    return false;
+    const auto* timer = findChild<QTimer*>(QStringLiteral("timer%1").arg(timerId));
+    return timer && timer->isActive();
 }
 
-// ---- frames (camera thread) ----
+int CPreviewDlg::lightRequests() const {
+    return m_lights->requests();
+}
 
-void CPreviewDlg::OnCameraFrame(const cv::Mat& frame) {
-    if (!m_acceptFrames.load() || frame.empty() || frame.type() != CV_8UC3)
+// ---- frames and the camera button ----
+
+void CPreviewDlg::onCameraButton() {
+    // A press meant for another screen (comparison, reports) leaves the
+    // hidden panel alone.
+    if (isHidden())
         return;
-    {
-        std::lock_guard lock(m_frameMutex);
-        if (frame.size() != m_currentFrame.size())
-            m_currentFrame.create(frame.rows, frame.cols, CV_8UC3);
-        frame.copyTo(m_currentFrame);
-        if (m_videoViewer)
-            m_videoViewer->showFrame(m_currentFrame);
+    if (!m_sequence.isFilled(CaptureSequence::kSlots)) {
+        if (m_ui.capture->isEnabled() && m_ui.capture->isVisibleTo(this))
+            OnCapture();
+    } else if (m_ui.start->isEnabled() && m_ui.start->isVisibleTo(this)) {
+        OnStartAnalysis();
     }
-    // Only this thread writes the current frame, so it reads it here unlocked;
-    // the GUI thread waits for the lock only during the copies above and below.
-    const int item = m_liveItem.load();
-    if (item >= 0 && item < kSkinItemCount) {
-        cv::Mat result;
-        kSkinItems[static_cast<std::size_t>(item)].analysis(m_currentFrame, result, true);
-        std::lock_guard lock(m_frameMutex);
-        m_liveResult = result;
-    }
-    requestRepaint();
 }
 
-void CPreviewDlg::OnCameraButton() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_sequence.isFilled(CaptureSequence::kSlots)) {
-                if (m_capture->isEnabled() && m_capture->isVisibleTo(this))
-                    OnCapture();
-            } else if (m_start->isEnabled() && m_start->isVisibleTo(this)) {
-                OnStartAnalysis();
-            }
-        },
-        Qt::QueuedConnection);
+void CPreviewDlg::repaintLive() {
+    update(m_layout.videoFrame);
+    if (m_ui.liveArea->isVisible())
+        update(m_ui.liveArea->geometry());
 }
 
-void CPreviewDlg::requestRepaint() {
-    if (m_repaintPending.exchange(true))
+void CPreviewDlg::OnRealTimeCheck() {
+    m_realTime = m_ui.realTimeCheck->isChecked();
+    m_ui.liveArea->setVisible(m_realTime);
+    updateLiveItem();
+}
+
+void CPreviewDlg::updateLiveItem() {
+    m_live.setLiveItem(m_realTime ? CaptureSequence::liveItemFor(m_sequence.nextSlot())
+                                  : LiveFrameSink::kNoLiveItem);
+    updateLightBadge();
+}
+
+void CPreviewDlg::updateLightBadge() {
+    if (!m_ui.video->isVisibleTo(this)) {
+        m_ui.lightBadge->hide();
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_repaintPending = false;
-            update(m_layout.videoFrame);
-            if (m_liveArea->isVisible())
-                update(m_liveArea->geometry());
-        },
-        Qt::QueuedConnection);
+    }
+    const int light = CaptureSequence::lightFor(m_sequence.nextSlot());
+    m_ui.lightBadge->setText(
+        TextLookup::text(kLightKeys[static_cast<std::size_t>(std::clamp(light, 1, 3) - 1)]));
+    m_ui.lightBadge->adjustSize();
+    m_ui.lightBadge->move(m_layout.video.topLeft() + QPoint(8, 8));
+    m_ui.lightBadge->show();
+    m_ui.lightBadge->raise();
 }
 
-cv::Mat CPreviewDlg::currentFrameCopy() const {
-    std::lock_guard lock(m_frameMutex);
-    return m_currentFrame.clone();
-}
-
-cv::Mat CPreviewDlg::liveResultCopy() const {
-    std::lock_guard lock(m_frameMutex);
-    return m_liveResult.clone();
+QString CPreviewDlg::lightBadgeText() const {
+    return m_ui.lightBadge->isVisibleTo(this) ? m_ui.lightBadge->text() : QString();
 }
 
 // ---- capture ----
 
 void CPreviewDlg::storeCapture() {
     int filled = 0;
-    {
-        std::lock_guard lock(m_frameMutex);
-        filled = m_sequence.store(m_currentFrame);
-    }
+    m_live.withCurrentFrame([&](const cv::Mat& frame) { filled = m_sequence.store(frame); });
     const int next = m_sequence.nextSlot();
     if (m_sequence.mode() == CaptureSequence::FullFace) {
         setTip(QString::fromLatin1(CaptureSequence::promptFor(next)));
         if (m_sequence.complete()) {
-            m_capture->hide();
-            m_start->show();
+            m_ui.capture->hide();
+            m_ui.start->show();
         }
     } else if (filled > 0 && next <= CaptureSequence::kSlots) {
         m_sequenceTimer->start();
@@ -326,13 +223,13 @@ void CPreviewDlg::OnCapture() {
         return;
     if (m_sequence.mode() == CaptureSequence::FullFace) {
         if (!m_sequence.isFilled(1))
-            m_retake->show();
+            m_ui.retake->show();
         storeCapture();
         return;
     }
-    m_capture->setEnabled(false);
+    m_ui.capture->setEnabled(false);
     setCaptureText("IDS_WAIT");
-    m_retake->hide();
+    m_ui.retake->hide();
     setTipEmphasis(true);
     setTip(QStringLiteral("IDS_MOVETO_nomove"));
     m_dotTimer->start();
@@ -345,18 +242,18 @@ void CPreviewDlg::onSequenceTimer() {
         m_sequenceTimer->start();
         return;
     }
-    m_capture->setEnabled(true);
+    m_ui.capture->setEnabled(true);
     setCaptureText("IDS_CAPTURE");
-    m_capture->hide();
-    m_start->show();
-    m_retake->show();
+    m_ui.capture->hide();
+    m_ui.start->show();
+    m_ui.retake->show();
     m_dotTimer->stop();
     setTipEmphasis(false);
-    setTip(QStringLiteral("IDS_MOVETO_FINISH"));
+    setTip(QStringLiteral("IDS_MOVETO_FINISH_SINGLE"));
 }
 
 void CPreviewDlg::onDotTimer() {
-    m_tip->setText(m_tip->text() + '.');
+    m_ui.tip->setText(m_ui.tip->text() + '.');
 }
 
 void CPreviewDlg::OnRetake() {
@@ -366,9 +263,9 @@ void CPreviewDlg::OnRetake() {
     else
         setTip(QStringLiteral("IDS_MOVETO_SINGLE"));
     if (!m_sequence.isFilled(1))
-        m_retake->hide();
-    m_start->hide();
-    m_capture->show();
+        m_ui.retake->hide();
+    m_ui.start->hide();
+    m_ui.capture->show();
     updateLiveItem();
     applyNextLight();
     if (m_calls.discardResults)
@@ -392,20 +289,18 @@ void CPreviewDlg::OnExchange() {
 
 void CPreviewDlg::layoutForMode() {
     const bool full = m_sequence.mode() == CaptureSequence::FullFace;
-    for (QWidget* w : m_fullThumbs)
+    for (QWidget* w : m_ui.fullThumbs)
         w->setVisible(full);
-    for (QWidget* w : m_singleThumbs)
+    for (QWidget* w : m_ui.singleThumbs)
         w->setVisible(!full);
-    const int language = theApp().m_nLanguage;
     setTip(full ? QStringLiteral("IDS_MOVETO_forehead") : QStringLiteral("IDS_MOVETO_SINGLE"));
-    m_exchange->SetText(TextLookup::text(full ? "IDS_EXCHANGE_SINGLE" : "IDS_EXCHANGE_FULLFACE"),
-                        language, 0, 0, 16, AlignCentre, kTipGrey, 0);
-    m_retake->SetText(TextLookup::text(full ? "IDS_RETAKE_LAST" : "IDS_RETAKE"), language, 0, 0, 16,
-                      AlignCentre, kTipGrey, 0);
-    m_retake->hide();
-    m_start->hide();
-    m_capture->show();
-    m_capture->setEnabled(true);
+    CapturePanelWidgets::setButtonText(m_ui.exchange,
+                                       full ? "IDS_EXCHANGE_SINGLE" : "IDS_EXCHANGE_FULLFACE");
+    CapturePanelWidgets::setButtonText(m_ui.retake, full ? "IDS_RETAKE_LAST" : "IDS_RETAKE");
+    m_ui.retake->hide();
+    m_ui.start->hide();
+    m_ui.capture->show();
+    m_ui.capture->setEnabled(true);
     setCaptureText("IDS_CAPTURE");
 }
 
@@ -419,9 +314,10 @@ void CPreviewDlg::OnStartAnalysis() {
     // An item left without a picture by a loaded visit gets one of the capture's size.
     if (m_calls.itemResults)
         fillDetectionImages(m_calls.itemResults(), m_sequence.pictures());
-    m_start->hide();
-    m_capture->show();
-    m_video->hide();
+    m_ui.start->hide();
+    m_ui.capture->show();
+    m_ui.video->hide();
+    updateLightBadge();
     if (m_calls.startRun)
         m_calls.startRun();
 }
@@ -430,316 +326,178 @@ void CPreviewDlg::returnToCaptureLayout() {
     ++m_handBacks;
     m_sequence.releaseAll();
     // A camera lost during the run leaves the panel waiting rather than capturing.
-    const bool streaming = m_acceptFrames.load();
-    showCaptureControls(streaming);
+    showCaptureControls(m_connection->isStreaming());
 }
 
 void CPreviewDlg::showCaptureControls(bool show) {
-    m_video->setVisible(show);
-    m_exchange->setVisible(show);
-    m_capture->setVisible(show);
-    for (QWidget* w : m_fullThumbs)
+    if (!show)
+        m_sequence.releaseAll();
+    setCaptureControlsVisible(show);
+}
+
+void CPreviewDlg::setCaptureControlsVisible(bool show) {
+    m_ui.video->setVisible(show);
+    m_ui.exchange->setVisible(show);
+    m_ui.capture->setVisible(show);
+    for (QWidget* w : m_ui.fullThumbs)
         w->setVisible(show);
-    m_tip->setVisible(show);
-    m_realTimeCheck->setVisible(show);
-    for (QWidget* w : m_singleThumbs)
+    m_ui.tip->setVisible(show);
+    m_ui.realTimeCheck->setVisible(show);
+    for (QWidget* w : m_ui.singleThumbs)
         w->hide();
-    m_start->hide();
+    m_ui.start->hide();
 
     setTipEmphasis(false);
-    m_sequence.setMode(CaptureSequence::FullFace);
-    m_capture->setEnabled(true);
+    // Captures kept while a camera was away come back in their own mode.
+    if (m_sequence.nextSlot() == 1)
+        m_sequence.setMode(CaptureSequence::FullFace);
+    m_ui.capture->setEnabled(true);
     setCaptureText("IDS_CAPTURE");
-    m_retake->hide();
-    const int language = theApp().m_nLanguage;
-    m_exchange->SetText(TextLookup::text("IDS_EXCHANGE_SINGLE"), language, 0, 0, 16, AlignCentre,
-                        kTipGrey, 0);
-    m_retake->SetText(TextLookup::text("IDS_RETAKE_LAST"), language, 0, 0, 16, AlignCentre,
-                      kTipGrey, 0);
+    m_ui.retake->hide();
+    CapturePanelWidgets::setButtonText(m_ui.exchange, "IDS_EXCHANGE_SINGLE");
+    CapturePanelWidgets::setButtonText(m_ui.retake, "IDS_RETAKE_LAST");
     if (show) {
         setTip(QStringLiteral("IDS_MOVETO_forehead"));
-        m_liveArea->setVisible(m_realTime);
-        m_lightNextTimer->start();
+        m_ui.liveArea->setVisible(m_realTime);
+        m_lights->applyAfterShow();
+        restoreKeptCaptures();
     } else {
         m_realTime = false;
         {
-            const QSignalBlocker quiet(m_realTimeCheck);
-            m_realTimeCheck->setChecked(false);
+            const QSignalBlocker quiet(m_ui.realTimeCheck);
+            m_ui.realTimeCheck->setChecked(false);
         }
-        m_liveArea->hide();
+        m_ui.liveArea->hide();
         m_sequenceTimer->stop();
         m_dotTimer->stop();
-        m_lightNextTimer->stop();
-        m_sequence.releaseAll();
+        m_lights->cancelPending();
     }
     updateLiveItem();
     update();
 }
 
-void CPreviewDlg::OnRealTimeCheck() {
-    m_realTime = m_realTimeCheck->isChecked();
-    m_liveArea->setVisible(m_realTime);
-    if (!m_realTime) {
-        std::lock_guard lock(m_frameMutex);
-        m_liveResult.release();
+void CPreviewDlg::restoreKeptCaptures() {
+    if (m_sequence.nextSlot() == 1)
+        return;
+    layoutForMode();
+    const int next = m_sequence.nextSlot();
+    if (m_sequence.mode() == CaptureSequence::FullFace)
+        setTip(QString::fromLatin1(CaptureSequence::promptFor(next)));
+    else
+        setTip(m_sequence.complete() ? QStringLiteral("IDS_MOVETO_FINISH_SINGLE")
+                                     : QStringLiteral("IDS_MOVETO_SINGLE"));
+    m_ui.retake->show();
+    if (m_sequence.complete()) {
+        m_ui.capture->hide();
+        m_ui.start->show();
     }
-    updateLiveItem();
-}
-
-void CPreviewDlg::updateLiveItem() {
-    m_liveItem = m_realTime ? CaptureSequence::liveItemFor(m_sequence.nextSlot()) : -1;
 }
 
 // ---- light ----
 
 void CPreviewDlg::applyNextLight() {
-    ++m_lightRequests;
-    if (!m_device)
-        return;
-    const int light = CaptureSequence::lightFor(m_sequence.nextSlot());
-    m_device->SetLightMode(light);
-    m_lightTimers[static_cast<std::size_t>(light - 1)]->start();
-    if (m_calls.comparisonLight)
-        m_calls.comparisonLight(light - 1);
-}
-
-void CPreviewDlg::repeatLight(int light) {
-    if (m_device)
-        m_device->SetLightMode(light);
+    m_lights->applyNext();
 }
 
 // ---- tip line ----
 
 void CPreviewDlg::setTip(const QString& key) {
-    m_tip->setText(TextLookup::text(key.toLatin1().constData()));
+    m_ui.tip->setText(TextLookup::text(key.toLatin1().constData()));
 }
 
 QString CPreviewDlg::tipText() const {
-    return m_tip->text();
+    return m_ui.tip->text();
 }
 
 void CPreviewDlg::setTipEmphasis(bool on) {
     m_tipEmphasis = on;
-    const QColor c = on ? kTipRed : kTipGrey;
-    m_tip->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(c.name()));
+    const QColor c = on ? kTipRed : CapturePanelWidgets::kGrey;
+    m_ui.tip->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(c.name()));
 }
 
 void CPreviewDlg::setCaptureText(const char* key) {
-    m_capture->SetText(TextLookup::text(key), theApp().m_nLanguage, 0, 0, 16, AlignCentre, kTipGrey,
-                       0);
-    m_capture->update();
+    CapturePanelWidgets::setButtonText(m_ui.capture, key);
 }
 
 // ---- camera connection ----
 
-void CPreviewDlg::setCameraStreaming(bool on) {
-    theApp().m_bCameraStreaming = on ? 1 : 0;
-    m_acceptFrames = on;
-}
-
 void CPreviewDlg::startWaitingAnimation() {
-    m_waiting->Load(346, QStringLiteral("GIF"));
-    m_waiting->setGeometry(m_layout.waiting);
-    m_waiting->Draw();
-    m_waiting->show();
+    m_ui.waiting->Load(346, QStringLiteral("GIF"));
+    m_ui.waiting->setGeometry(m_layout.waiting);
+    m_ui.waiting->Draw();
+    m_ui.waiting->show();
 }
 
-bool CPreviewDlg::openFirstCamera(const std::vector<DeviceEntry>& entries) {
-    closeCamera();
-    if (entries.empty() || !m_cameras.system || !m_cameras.sinks)
-        return false;
-    m_device = m_cameras.system->createDevice(entries.front(), *m_cameras.sinks);
-    if (!m_device)
-        return false;
-    const int status = m_device->Open();
-    if (status >= 0)
-        return true;
-    m_device.reset();
-    if (status == -EACCES || status == -EPERM)
-        theApp().ShowTip(TextLookup::text("IDS_CAMERA_PERMISSION"), CTessalyApp::TipError);
-    return false;
+void CPreviewDlg::stopWaitingAnimation() {
+    m_ui.waiting->hide();
+    m_ui.waiting->Stop();
 }
 
-void CPreviewDlg::closeCamera() {
-    m_device.reset();
+void CPreviewDlg::onWaiting() {
+    setCaptureControlsVisible(false);
+    m_ui.notice->hide();
+    m_ui.retry->hide();
+    // The animation takes the notice's place until the next verdict.
+    startWaitingAnimation();
 }
 
-void CPreviewDlg::onDetectionTimer() {
-    m_detectTimer->stop();
+void CPreviewDlg::onStreaming() {
+    stopWaitingAnimation();
+    m_ui.notice->hide();
+    m_ui.retry->hide();
+    setCaptureControlsVisible(true);
     update();
-    std::vector<DeviceEntry> entries;
-    if (m_cameras.system)
-        entries = m_cameras.system->EnumerateCameras();
-    if (entries.empty()) {
-        m_failureTimer->start();
-        const QString settings = theApp().settingsFile();
-        if (IniFile::readInt(settings, QStringLiteral("setup"), QStringLiteral("netcamera_auto"),
-                             0) == 1)
-            QCoreApplication::postEvent(this,
-                                        new CameraMessage(CameraMessage::WM_CAMERA_CONNECT, 0, 0));
-        return;
-    }
-    m_devices = entries;
-    if (openFirstCamera(m_devices)) {
-        setCameraStreaming(true);
-        m_waiting->hide();
-        m_waiting->Stop();
-        showCaptureControls(true);
-        update();
-    } else {
-        setCameraStreaming(false);
-        // The operator still gets the notice, with the Wi-Fi camera's button.
-        m_failureTimer->start();
-    }
 }
 
-void CPreviewDlg::showNotConnected() {
-    m_waiting->hide();
-    m_waiting->Stop();
-    m_notice->show();
-    m_notice->raise();
-    m_retry->show();
-    m_retry->raise();
+void CPreviewDlg::onNotConnected() {
+    stopWaitingAnimation();
+    m_ui.notice->setCameraKind(m_connection->lastKind() == CameraConnection::Kind::WiFi);
+    m_ui.notice->show();
+    m_ui.notice->raise();
+    m_ui.retry->show();
+    m_ui.retry->raise();
+    setCaptureControlsVisible(false);
     update();
-    showCaptureControls(false);
+}
+
+void CPreviewDlg::onCameraLost(CameraConnection::Kind kind) {
+    // A USB camera pulled out ends the visit's captures; a Wi-Fi camera that
+    // drops out keeps them for when it answers again (the notice says so).
+    if (kind == CameraConnection::Kind::Usb)
+        m_sequence.releaseAll();
 }
 
 void CPreviewDlg::OnRetry() {
-    m_failureTimer->start();
-    m_retry->hide();
-    // The animation takes the notice's place until the next verdict.
-    m_notice->hide();
-    startWaitingAnimation();
+    m_connection->retry();
 }
 
 void CPreviewDlg::OnDeviceChange() {
     ++m_deviceChanges;
-    if (theApp().m_bNetCameraMode.load() != 0 || !m_cameras.system)
-        return;
-    m_devices = m_cameras.system->EnumerateCameras();
-    if (m_devices.empty()) {
-        // The old device is gone: release it so its thread ends now.
-        closeCamera();
-        setCameraStreaming(false);
-        showCaptureControls(false);
-        m_failureTimer->start();
-        m_retry->hide();
-        m_notice->hide();
-        startWaitingAnimation();
-        return;
-    }
-    if (m_acceptFrames.load() && m_device && m_device->isStreaming())
-        return;
-    if (openFirstCamera(m_devices)) {
-        setCameraStreaming(true);
-        m_waiting->hide();
-        m_waiting->Stop();
-        m_notice->hide();
-        m_retry->hide();
-        update();
-        showCaptureControls(true);
-        m_failureTimer->stop();
-    } else {
-        setCameraStreaming(false);
-    }
+    m_connection->deviceChanged();
 }
 
 void CPreviewDlg::OnCameraConnect(long long lParam) {
-    if (lParam != 0) {
-        showNotConnected();
-        return;
-    }
-    // One Wi-Fi camera at a time: a second request while it runs is ignored.
-    if (m_network && m_network->isRunning())
-        return;
-    if (!m_cameras.network)
-        return;
-    releaseNetworkCamera();
-    closeCamera();
-    const QString settings = theApp().settingsFile();
-    const QString section = QStringLiteral("setup");
-    NetworkCamera::Request request;
-    request.address =
-        IniFile::read(settings, section, QStringLiteral("netcamera"), kDefaultNetCamera, 16);
-    request.streamPort =
-        IniFile::readInt(settings, section, QStringLiteral("netcamera_port"), 8196);
-    request.controlPort =
-        IniFile::readInt(settings, section, QStringLiteral("netcamera_control_port"), 15002);
-    request.sink = this;
-    request.panel = this;
-    theApp().m_bNetCameraMode = 1;
-    m_network = m_cameras.network(request);
-    if (!m_network)
-        theApp().m_bNetCameraMode = 0;
-}
-
-void CPreviewDlg::OnStreamOpened() {
-    // A notice from a source that has since been dropped changes nothing.
-    if (!m_network)
-        return;
-    setCameraStreaming(true);
-    m_waiting->hide();
-    m_waiting->Stop();
-    m_notice->hide();
-    m_retry->hide();
-    m_failureTimer->stop();
-    showCaptureControls(true);
-    update();
-    m_network->confirmStreamOpened();
-}
-
-void CPreviewDlg::OnCameraConnecting() {
-    // The Wi-Fi stream ended: drop it so a USB camera or a new request can take over.
-    if (m_network) {
-        setCameraStreaming(false);
-        releaseNetworkCamera();
-        m_failureTimer->start();
-    }
-    showCaptureControls(false);
-    m_notice->hide();
-    m_retry->hide();
-    startWaitingAnimation();
-}
-
-void CPreviewDlg::releaseNetworkCamera() {
-    m_network.reset();
-    theApp().m_bNetCameraMode = 0;
-}
-
-bool CPreviewDlg::event(QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type == CameraMessage::WM_CAMERA_CONNECT) {
-        OnCameraConnect(static_cast<CameraMessage*>(event)->lParam());
-        return true;
-    }
-    if (type == CameraMessage::WM_CAMERA_STREAM_OPENED) {
-        OnStreamOpened();
-        return true;
-    }
-    if (type == CameraMessage::WM_CAMERA_CONNECTING) {
-        OnCameraConnecting();
-        return true;
-    }
-    return QWidget::event(event);
+    CameraMessage message(CameraMessage::WM_CAMERA_CONNECT, 0, lParam);
+    QCoreApplication::sendEvent(m_connection, &message);
 }
 
 // ---- viewers, keys, mouse ----
 
 bool CPreviewDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == m_video) {
+        if (watched == m_ui.video) {
             openVideoViewer();
             return true;
         }
-        for (std::size_t i = 0; i < m_fullThumbs.size(); ++i) {
-            if (watched == m_fullThumbs[i]) {
+        for (std::size_t i = 0; i < m_ui.fullThumbs.size(); ++i) {
+            if (watched == m_ui.fullThumbs[i]) {
                 openSlotViewer(int(i) + 1);
                 return true;
             }
         }
         const std::array<int, 3> singleSlots{1, 3, 6};
-        for (std::size_t i = 0; i < m_singleThumbs.size(); ++i) {
-            if (watched == m_singleThumbs[i]) {
+        for (std::size_t i = 0; i < m_ui.singleThumbs.size(); ++i) {
+            if (watched == m_ui.singleThumbs[i]) {
                 openSlotViewer(singleSlots[i]);
                 return true;
             }
@@ -756,19 +514,11 @@ void CPreviewDlg::openSlotViewer(int slot) {
 }
 
 void CPreviewDlg::openVideoViewer() {
-    {
-        std::lock_guard lock(m_frameMutex);
-        if (m_videoViewer)
-            return;
-    }
     CVideoViewDlg viewer(this);
-    {
-        std::lock_guard lock(m_frameMutex);
-        m_videoViewer = &viewer;
-    }
+    if (!m_live.attachViewer(&viewer))
+        return;
     viewer.exec();
-    std::lock_guard lock(m_frameMutex);
-    m_videoViewer = nullptr;
+    m_live.detachViewer();
 }
 
 void CPreviewDlg::keyPressEvent(QKeyEvent* event) {
@@ -796,58 +546,27 @@ void CPreviewDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CPreviewDlg::layoutControls() {
-    m_layout = CapturePanelLayout::forSize(size(), m_notice->size());
-    m_video->setGeometry(m_layout.video);
-    m_liveArea->setGeometry(m_layout.liveResult);
-    m_tip->setGeometry(m_layout.tipLine);
-    m_exchange->setGeometry(m_layout.modeSwitch);
-    m_realTimeCheck->setGeometry(m_layout.realTimeCheck);
-    m_retake->setGeometry(m_layout.retake);
-    m_capture->setGeometry(m_layout.capture);
-    m_start->setGeometry(m_layout.capture);
-    for (std::size_t i = 0; i < m_fullThumbs.size(); ++i)
-        m_fullThumbs[i]->setGeometry(m_layout.fullFaceThumbs[i]);
-    for (std::size_t i = 0; i < m_singleThumbs.size(); ++i)
-        m_singleThumbs[i]->setGeometry(m_layout.singleThumbs[i]);
-    m_notice->setGeometry(m_layout.notice);
-    m_retry->setGeometry(m_layout.retry);
-    if (m_waiting->isVisible())
+    m_layout = CapturePanelLayout::forSize(size(), m_ui.notice->size());
+    m_ui.place(m_layout);
+    if (m_ui.waiting->isVisible())
         startWaitingAnimation();
     else
-        m_waiting->setGeometry(m_layout.waiting);
+        m_ui.waiting->setGeometry(m_layout.waiting);
+    updateLightBadge();
 }
 
 void CPreviewDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kBackground);
-    if (!m_videoFramePicture.isNull())
-        p.drawImage(m_layout.videoFrame, m_videoFramePicture);
-
-    QImage frame;
-    QImage live;
-    {
-        std::lock_guard lock(m_frameMutex);
-        if (m_acceptFrames.load() && m_video->isVisible())
-            frame = imageOf(m_currentFrame);
-        if (m_liveArea->isVisible())
-            live = imageOf(m_liveResult);
+    m_ui.paintPictures(p, m_layout, m_sequence);
+    if (m_live.accepting() && m_ui.video->isVisible()) {
+        const QImage frame = m_live.currentImage();
+        if (!frame.isNull())
+            p.drawImage(m_ui.video->geometry(), frame);
     }
-    if (!frame.isNull())
-        p.drawImage(m_video->geometry(), frame);
-    if (!live.isNull())
-        p.drawImage(m_liveArea->geometry(), live);
-
-    auto drawThumb = [&](QWidget* area, int slot, const QImage& placeholder) {
-        if (!area->isVisible())
-            return;
-        if (m_sequence.isFilled(slot))
-            p.drawImage(area->geometry(), imageOf(m_sequence.picture(slot)));
-        else if (!placeholder.isNull())
-            p.drawImage(area->geometry(), placeholder);
-    };
-    for (std::size_t i = 0; i < m_fullThumbs.size(); ++i)
-        drawThumb(m_fullThumbs[i], int(i) + 1, m_placeholders[i]);
-    const std::array<int, 3> singleSlots{1, 3, 6};
-    for (std::size_t i = 0; i < m_singleThumbs.size(); ++i)
-        drawThumb(m_singleThumbs[i], singleSlots[i], m_placeholders[6 + i]);
+    if (m_ui.liveArea->isVisible()) {
+        const QImage live = m_live.liveImage();
+        if (!live.isNull())
+            p.drawImage(m_ui.liveArea->geometry(), live);
+    }
 }

@@ -9,18 +9,21 @@
 #include "DataPaths.h"
 #include "FrameSinks.h"
 #include "MemberRecord.h"
-#include "PicturePrinter.h"
+#include "PageExport.h"
+#include "PictureCodec.h"
 #include "Presetting.h"
 #include "ScreenParts.h"
 #include "SharedFonts.h"
 #include "TextLookup.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMetaObject>
@@ -29,8 +32,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
-
-#include <opencv2/imgcodecs.hpp>
 
 #include <cstring>
 #include <vector>
@@ -82,36 +83,28 @@ CTessalyPicDlg::FileDialogHook& openDialogHook() {
     return hook;
 }
 
-CTessalyPicDlg::FileDialogHook& pdfDialogHook() {
-    static CTessalyPicDlg::FileDialogHook hook;
-    return hook;
-}
-
 QImage toImage(const cv::Mat& bgr) {
     if (bgr.empty() || bgr.type() != CV_8UC3)
         return {};
     return QImage(bgr.data, bgr.cols, bgr.rows, int(bgr.step), QImage::Format_BGR888).copy();
 }
 
-// Reads a picture as 3-channel colour; the bytes go through Qt so that any
-// file name the platform allows can be opened.
+// Reads a picture as 3-channel colour. The size is checked from the header
+// before anything is decoded, and a damaged or cut-short file is refused, so
+// the caller shows its tip instead of a huge or half-grey picture.
 cv::Mat readColourPicture(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    if (bytes.isEmpty())
-        return {};
-    const std::vector<uchar> data(bytes.begin(), bytes.end());
-    try {
-        return cv::imdecode(data, cv::IMREAD_COLOR);
-    } catch (const cv::Exception&) {
-        return {};
-    }
+    cv::Mat picture;
+    PictureCodec::readFile(QFile::encodeName(file).toStdString(), picture);
+    return picture;
 }
 
 bool cameraStreaming() {
     return theApp().m_bCameraStreaming.load() == 1;
+}
+
+// The Wi-Fi camera feeds only the capture panel; this screen says so.
+bool wifiCamera() {
+    return theApp().m_bNetCameraMode.load() == 1;
 }
 
 void tip(const QString& text, int kind) {
@@ -147,10 +140,6 @@ CTessalyPicDlg::~CTessalyPicDlg() {
 
 void CTessalyPicDlg::setOpenDialogHook(FileDialogHook hook) {
     openDialogHook() = std::move(hook);
-}
-
-void CTessalyPicDlg::setPdfDialogHook(FileDialogHook hook) {
-    pdfDialogHook() = std::move(hook);
 }
 
 void CTessalyPicDlg::createControls() {
@@ -285,7 +274,13 @@ void CTessalyPicDlg::OnCameraFrame(const cv::Mat& frame) {
 
 void CTessalyPicDlg::OnCameraButton() {
     QMetaObject::invokeMethod(
-        this, [this] { togglePaused(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            // Play/stop is off while the Wi-Fi camera is in use; so is its button.
+            if (!wifiCamera())
+                togglePaused();
+        },
+        Qt::QueuedConnection);
 }
 
 void CTessalyPicDlg::onLiveFrame() {
@@ -330,10 +325,16 @@ void CTessalyPicDlg::updatePlayButton() {
         paused = m_paused;
         hasLive = m_hasLive;
     }
-    const bool streaming = cameraStreaming();
+    const bool wifi = wifiCamera();
+    const bool streaming = cameraStreaming() && !wifi;
     setPlayText(paused || !streaming ? "IDS_PLAY" : "IDS_STOP");
     // A frozen picture can always be released again, even after the camera went.
     m_play->setEnabled(streaming || paused);
+    const char* hintKey = wifi ? "IDS_COMPARE_WIFI" : "IDS_COMPARE_PAUSE";
+    if (m_hintKey != hintKey) {
+        m_hintKey = hintKey;
+        m_hints[0]->setText(TextLookup::text(hintKey));
+    }
     const bool liveShown = hasLive && (streaming || paused);
     if (m_hints[0]->isVisibleTo(this) == liveShown) {
         m_hints[0]->setVisible(!liveShown);
@@ -413,7 +414,7 @@ void CTessalyPicDlg::paintEvent(QPaintEvent*) {
     QImage live;
     {
         std::lock_guard lock(m_liveMutex);
-        if (m_hasLive && (m_paused || cameraStreaming()))
+        if (m_hasLive && (m_paused || (cameraStreaming() && !wifiCamera())))
             live = toImage(m_live);
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -438,6 +439,15 @@ QString CTessalyPicDlg::memberPictureFolder() const {
                                                                          : QStringLiteral("Guest"));
 }
 
+QString CTessalyPicDlg::visitPicturesFolder() const {
+    const MemberRecord& member = CurrentMember::get();
+    const QString folder = member.selected == 1
+                               ? DataPaths::memberReportFolder(theApp(), member.name)
+                               : DataPaths::guestReportFolder(theApp());
+    // A member without a stored visit has no pictures there yet.
+    return QFileInfo(folder).isDir() ? folder : memberPictureFolder();
+}
+
 void CTessalyPicDlg::chooseAt(const QPoint& pos) {
     const int index = ComparisonGeometry::hitTest(areas(), pos);
     if (index == ComparisonGeometry::NoArea) {
@@ -448,7 +458,7 @@ void CTessalyPicDlg::chooseAt(const QPoint& pos) {
         openVideoViewer();
         return;
     }
-    const QString start = memberPictureFolder();
+    const QString start = visitPicturesFolder();
     QString file;
     if (openDialogHook())
         file = openDialogHook()(this, start);
@@ -519,52 +529,46 @@ QString CTessalyPicDlg::saveFilePath() const {
 }
 
 QString CTessalyPicDlg::saveScreen() {
-    const QString path = saveFilePath();
-    const QString folder = ComparisonGeometry::comparisonFolder(memberPictureFolder());
-    QString reason;
-    if (!QDir().mkpath(folder)) {
-        reason = QStringLiteral("cannot create the folder ") + folder;
-    } else {
-        QString error;
-        if (!PicturePrinter::writeBitmap(screenPicture(), path, &error))
-            reason = error + " (" + path + ")";
+    return PageExport::saveBitmap(screenPicture(), saveFilePath());
+}
+
+PageExport::Page CTessalyPicDlg::exportPage() {
+    return {this,
+            TextLookup::text("IDS_MAIN_SGDB") + ' ' +
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+            [this](bool printing) { setPrintLook(printing); }};
+}
+
+void CTessalyPicDlg::setPrintLook(bool printing) {
+    if (printing) {
+        // Buttons and the double-click hints mean nothing on paper.
+        QList<QWidget*> screenOnly{m_play, m_save, m_print, m_pdf};
+        for (QAbstractButton* radio : m_lights->buttons())
+            screenOnly << radio;
+        for (std::size_t i = 1; i < m_hints.size(); ++i)
+            screenOnly << m_hints[i] << m_enlarge[i];
+        m_hiddenForPrint.clear();
+        for (QWidget* w : screenOnly) {
+            if (w->isVisibleTo(this)) {
+                m_hiddenForPrint << w;
+                w->hide();
+            }
+        }
+        return;
     }
-    if (!reason.isEmpty()) {
-        tip(TextLookup::text("IDS_WARN_CATCH") + reason, CTessalyApp::TipError);
-        return {};
-    }
-    tip(TextLookup::text("IDS_SAVE_SUCCESS") + "(" + path + ")", CTessalyApp::TipSuccess);
-    return path;
+    for (QWidget* w : std::as_const(m_hiddenForPrint))
+        w->show();
+    m_hiddenForPrint.clear();
 }
 
 bool CTessalyPicDlg::printScreen() {
     // Printed from memory: no bitmap is written for it, so none is deleted, and
     // a screen the operator saved in the same second stays where it is.
-    return PicturePrinter::print(this, screenPicture(), saveFilePath());
+    return PageExport::print(exportPage());
 }
 
 bool CTessalyPicDlg::exportPdf() {
-    const QImage picture = screenPicture();
     QString proposed = saveFilePath();
     proposed.chop(4);
-    proposed += QLatin1String(".pdf");
-    QDir().mkpath(ComparisonGeometry::comparisonFolder(memberPictureFolder()));
-    QString chosen;
-    if (pdfDialogHook())
-        chosen = pdfDialogHook()(this, proposed);
-    else
-        chosen =
-            QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("PDF (*.pdf)"));
-    if (chosen.isEmpty())
-        return false;
-    if (!chosen.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        chosen += QLatin1String(".pdf");
-    QString error;
-    if (!PicturePrinter::exportPdf(picture, chosen, &error)) {
-        tip(TextLookup::text("IDS_WARN_CATCH") + error + " (" + chosen + ")",
-            CTessalyApp::TipError);
-        return false;
-    }
-    tip(TextLookup::text("IDS_SAVE_SUCCESS") + "(" + chosen + ")", CTessalyApp::TipSuccess);
-    return true;
+    return PageExport::exportPdf(exportPage(), proposed + QLatin1String(".pdf"));
 }

@@ -2,6 +2,7 @@
 
 #include "CameraFrameSink.h"
 #include "ComparisonGeometry.h"
+#include "PageExport.h"
 
 #include <QImage>
 #include <QWidget>
@@ -84,18 +85,22 @@ public:
     // path; an unwritable folder or file gives an error tip instead. Returns
     // the path written, empty on failure.
     QString saveScreen();
-    // Print: prints the screen from memory; no file is written or deleted.
+    // Print: prints the screen from memory, without its buttons and hints; no
+    // file is written or deleted.
     bool printScreen();
-    // PDF: asks for a file (proposing the Comparison folder) and exports the page.
+    // PDF: asks for a file (proposing the Comparison folder) and draws the
+    // page into it.
     bool exportPdf();
+    // The screen as the page export sees it (the PDF dialog's seam is there).
+    PageExport::Page exportPage();
+    // Where the picture chooser opens: the member's stored visits
+    // ("Reports/<member>"), or the picture folder while there are none.
+    QString visitPicturesFolder() const;
 
-    // Tests replace the file dialogs: the open dialog gets the start folder and
-    // returns the chosen file; the PDF dialog gets the proposed path and
-    // returns the chosen one. Empty answers mean cancel; empty hooks restore
-    // the real dialogs.
+    // Tests replace the open dialog: it gets the start folder and returns the
+    // chosen file, empty for cancel; an empty hook restores the real dialog.
     using FileDialogHook = std::function<QString(QWidget* parent, const QString& start)>;
     static void setOpenDialogHook(FileDialogHook hook);
-    static void setPdfDialogHook(FileDialogHook hook);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -110,6 +115,7 @@ private:
     void onLiveFrame();
     void onLightChoice(int choice);
     void setPlayText(const char* key);
+    void setPrintLook(bool printing);
     ComparisonGeometry::Areas areas() const;
     QString memberPictureFolder() const;
 
@@ -134,6 +140,8 @@ private:
     std::array<CGdipButton*, 4> m_enlarge{}; // index 1-3 used
     CGdipButton* m_play = nullptr;
     const char* m_playKey = nullptr; // the text key the play button shows
+    const char* m_hintKey = nullptr; // the text key the live area's hint shows
+    QList<QWidget*> m_hiddenForPrint;
     CGdipButton* m_save = nullptr;
     CGdipButton* m_print = nullptr;
     CGdipButton* m_pdf = nullptr;

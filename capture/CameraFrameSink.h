@@ -2,8 +2,8 @@
 
 #include <opencv2/core.hpp>
 
-// A receiver of camera frames and camera-button presses: the guided capture
-// panel and the comparison screen.
+// A receiver of camera frames and camera-button presses: the capture panel's
+// live-frame sink (LiveFrameSink) and the comparison screen.
 //
 // Threading: both calls arrive on a camera thread, one at a time. The frame is
 // valid only during the call; a sink copies what it keeps into a buffer of its

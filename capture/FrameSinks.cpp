@@ -28,6 +28,16 @@ void FrameSinks::deliverFrame(const cv::Mat& frame) {
     }
 }
 
+void FrameSinks::deliverFrameTo(CameraFrameSink* sink, const cv::Mat& frame) {
+    std::lock_guard lock(m_mutex);
+    for (auto* s : m_sinks) {
+        if (s && s == sink) {
+            s->OnCameraFrame(frame);
+            return;
+        }
+    }
+}
+
 void FrameSinks::deliverButton() {
     std::lock_guard lock(m_mutex);
     for (auto* s : m_sinks) {

@@ -2,6 +2,7 @@
 
 #include "CameraFrameSink.h"
 #include "CameraMessage.h"
+#include "FrameSinks.h"
 
 #include <QCoreApplication>
 
@@ -18,12 +19,14 @@ CNetCameraCapture::Options optionsOf(const NetworkCamera::Request& request) {
 CNetCameraCapture::Callbacks callbacksOf(const NetworkCamera::Request& request) {
     QObject* panel = request.panel;
     CameraFrameSink* sink = request.sink;
+    FrameSinks* sinks = request.sinks;
     CNetCameraCapture::Callbacks callbacks;
     callbacks.streamOpened = [panel] {
         QCoreApplication::postEvent(
             panel, new CameraMessage(CameraMessage::WM_CAMERA_STREAM_OPENED, 0, 1));
     };
-    callbacks.frame = [sink](const cv::Mat& frame) { sink->OnCameraFrame(frame); };
+    // Through the sinks' lock like USB frames: a sink cleared there gets no more.
+    callbacks.frame = [sinks, sink](const cv::Mat& frame) { sinks->deliverFrameTo(sink, frame); };
     callbacks.streamLost = [panel] {
         QCoreApplication::postEvent(panel,
                                     new CameraMessage(CameraMessage::WM_CAMERA_CONNECTING, 0, 0));
@@ -44,7 +47,7 @@ NetCameraSource::~NetCameraSource() {
 
 NetworkCamera::Factory NetCameraSource::factory() {
     return [](const Request& request) -> std::unique_ptr<NetworkCamera> {
-        if (!request.panel || !request.sink)
+        if (!request.panel || !request.sink || !request.sinks)
             return nullptr;
         return std::make_unique<NetCameraSource>(request);
     };

@@ -3,9 +3,10 @@
 #include "CNetCameraCapture.h"
 #include "NetworkCamera.h"
 
-// The Wi-Fi camera as the capture panel holds it: a CNetCameraCapture whose
-// stream-opened and stream-lost notices become the panel's messages and whose
-// frames go to the panel's frame handler.
+// The Wi-Fi camera as the capture panel's camera connection holds it: a
+// CNetCameraCapture whose stream-opened and stream-lost notices become the
+// connection's messages and whose frames go through FrameSinks to the panel's
+// live-frame sink.
 //
 // Threading: see NetworkCamera. The callbacks run on the capture thread and
 // only post events or call the panel's frame sink, both safe there; the panel

@@ -4,18 +4,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QTransform>
 #include <QtEndian>
 
 namespace {
-
-PicturePrinter::DialogHook& dialogHook() {
-    static PicturePrinter::DialogHook hook;
-    return hook;
-}
 
 void putLe32(QByteArray& out, int offset, quint32 value) {
     qToLittleEndian(value, out.data() + offset);
@@ -75,38 +68,40 @@ bool PicturePrinter::writeBitmap(const QImage& picture, const QString& path, QSt
     return true;
 }
 
-void PicturePrinter::drawPage(QPainter& painter, const QImage& picture, const QRect& page) {
-    const QImage turned = picture.transformed(QTransform().rotate(90));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(page, turned);
+QRect PicturePrinter::fitOnPage(const QSize& picture, const QRect& page) {
+    if (picture.isEmpty() || page.isEmpty())
+        return {};
+    const QSize fitted = picture.scaled(page.size(), Qt::KeepAspectRatio);
+    return QRect(page.left() + (page.width() - fitted.width()) / 2,
+                 page.top() + (page.height() - fitted.height()) / 2, fitted.width(),
+                 fitted.height());
 }
 
-bool PicturePrinter::print(QWidget* parent, const QImage& picture, const QString& documentName) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(documentName);
-    printer.setCopyCount(1);
-    printer.setFullPage(false);
+void PicturePrinter::drawPage(QPainter& painter, const QImage& picture, const QRect& page) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(fitOnPage(picture.size(), page), picture);
+}
 
-    bool confirmed = false;
-    if (dialogHook()) {
-        confirmed = dialogHook()(printer);
-    } else {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        confirmed = dialog.exec() == QDialog::Accepted;
-    }
-    if (!confirmed)
-        return false;
-
+bool PicturePrinter::printOn(QPrinter& printer, const QImage& picture, QString* error) {
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("the printer did not accept the page");
         return false;
+    }
     // The printable area in device pixels, from its own origin.
     drawPage(painter, picture, QRect(0, 0, printer.width(), printer.height()));
-    return painter.end();
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("the page could not be finished");
+        return false;
+    }
+    if (printer.printerState() == QPrinter::Error) {
+        if (error)
+            *error = QStringLiteral("the printer reported an error");
+        return false;
+    }
+    return true;
 }
 
 bool PicturePrinter::exportPdf(const QImage& picture, const QString& path, QString* error) {
@@ -119,6 +114,8 @@ bool PicturePrinter::exportPdf(const QImage& picture, const QString& path, QStri
     {
         QPdfWriter pdf(&file);
         pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(picture.width() > picture.height() ? QPageLayout::Landscape
+                                                                  : QPageLayout::Portrait);
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setResolution(150);
         pdf.setTitle(QFileInfo(path).completeBaseName());
@@ -138,8 +135,4 @@ bool PicturePrinter::exportPdf(const QImage& picture, const QString& path, QStri
         return false;
     }
     return true;
-}
-
-void PicturePrinter::setDialogHook(DialogHook hook) {
-    dialogHook() = std::move(hook);
 }

@@ -3,17 +3,15 @@
 #include <QImage>
 #include <QString>
 
-#include <functional>
-
+class QPainter;
 class QPrinter;
-class QWidget;
 
-// The shared page output of the comparison screen and the summary report: the
-// screen as an uncompressed bitmap file, the same picture printed on one page,
-// and the same page as an A4 PDF.
+// The picture side of the page output: the screen as an uncompressed bitmap
+// file, and a picture laid on a printed or PDF page.
 //
-// The page is the picture turned by 90° clockwise and stretched over the whole
-// printable area, as the salon's printed reports have always looked.
+// A picture keeps its proportions on paper: it is drawn as large as the
+// printable area allows, centred, in the orientation the printer was given
+// (the operator's choice in the print dialog), never stretched to the sheet.
 //
 // Threading: GUI thread only.
 class PicturePrinter {
@@ -26,20 +24,19 @@ public:
     static bool writeBitmap(const QImage& picture, const QString& path, QString* error);
     static QByteArray bitmapBytes(const QImage& picture);
 
-    // Shows the print dialog (no page numbers, no selection, no print to file)
-    // and prints one page. False when the operator cancelled or nothing could
-    // be printed.
-    static bool print(QWidget* parent, const QImage& picture, const QString& documentName);
+    // Where a picture of the given size lands on a page area: as large as
+    // fits with its proportions kept, centred.
+    static QRect fitOnPage(const QSize& picture, const QRect& page);
 
-    // Writes the page as a one-page A4 PDF, replaced whole or not at all.
-    static bool exportPdf(const QImage& picture, const QString& path, QString* error);
-
-    // Draws the page onto any paint device of the given size (printer, PDF,
+    // Draws the picture onto any paint device's page area (printer, PDF,
     // test image).
     static void drawPage(QPainter& painter, const QImage& picture, const QRect& page);
 
-    // Tests replace the print dialog: the hook gets the configured printer and
-    // returns whether the operator confirmed. Empty restores the real dialog.
-    using DialogHook = std::function<bool(QPrinter& printer)>;
-    static void setDialogHook(DialogHook hook);
+    // Prints the picture as one page on a printer the operator has chosen.
+    // False with a reason in *error when the printer refused the page.
+    static bool printOn(QPrinter& printer, const QImage& picture, QString* error);
+
+    // Writes the picture as a one-page A4 PDF (landscape for a landscape
+    // picture), replaced whole or not at all.
+    static bool exportPdf(const QImage& picture, const QString& path, QString* error);
 };

@@ -11,6 +11,8 @@
 #include <QSqlField>
 #include <QUrl>
 
+#include <cstdio>
+
 #include <atomic>
 
 namespace {
@@ -123,7 +125,14 @@ QStringList DataConnection::schema(Kind kind) {
 
 bool DataConnection::EnsureFile(const QString& path, Kind kind, QString* error) {
     const QFileInfo target(path);
-    if (target.exists() || target.isSymLink())
+    // A 0-byte file is what some tools leave when they create or empty a
+    // database; it holds nothing to lose, so it is built like a missing one.
+    const auto emptyFile = [&path] {
+        const QFileInfo now(path);
+        return now.isFile() && !now.isSymLink() && now.size() == 0;
+    };
+    const bool replaceEmpty = emptyFile();
+    if ((target.exists() || target.isSymLink()) && !replaceEmpty)
         return true;
 
     // Build the database under a private name in the same folder, then move it
@@ -135,7 +144,12 @@ bool DataConnection::EnsureFile(const QString& path, Kind kind, QString* error) 
                                 .arg(QDateTime::currentMSecsSinceEpoch());
     QString why;
     bool ok = runOnScratchConnection(scratch, schema(kind), &why);
-    if (ok && !QFile::rename(scratch, path)) {
+    if (ok && replaceEmpty) {
+        // Replaces the empty file only while it is still empty.
+        if (!emptyFile() || ::rename(QFile::encodeName(scratch).constData(),
+                                     QFile::encodeName(path).constData()) != 0)
+            ok = QFileInfo(path).size() > 0;
+    } else if (ok && !QFile::rename(scratch, path)) {
         ok = QFileInfo::exists(path);
         if (!ok)
             why = QStringLiteral("cannot create %1").arg(path);

@@ -20,8 +20,8 @@
 // (or an empty result) and lastError() holds the engine's own message. The
 // screen decides which tip to show.
 //
-// Files are never replaced: EnsureFile() creates a missing file and leaves an
-// existing one alone, damaged or not, and Connect() opens only an existing
+// Files are never replaced: EnsureFile() creates a missing (or 0-byte) file and
+// leaves any other one alone, damaged or not, and Connect() opens only an existing
 // file. Writes use SQLite's rollback journal with full sync, so a save that is
 // interrupted leaves the file as it was before or after, never in between.
 //
@@ -54,7 +54,8 @@ public:
 
     // Creates the empty database of the given kind when no file exists at path
     // (built beside it and moved into place, so a half-made file never carries
-    // the name). An existing file is left untouched. True if the file exists
+    // the name), and also in place of an empty (0-byte) file, which holds no
+    // data. Any other existing file is left untouched. True if the file exists
     // afterwards; otherwise *error, when given, tells why.
     static bool EnsureFile(const QString& path, Kind kind, QString* error = nullptr);
 

@@ -1,10 +1,10 @@
 #include "PictureFile.h"
 
 #include "AtomicFile.h"
+#include "PictureCodec.h"
 
 #include <QFile>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <vector>
@@ -17,30 +17,22 @@ bool setError(QString* error, const QString& text) {
     return false;
 }
 
-// Decoded from memory, so that any file name (any characters) reads the same.
+// Sized from its header before decoding (at most PictureCodec::kMaxSide on a
+// side), only a regular file, and a damaged or cut-short file is refused with
+// the reason, so a chosen file can neither exhaust memory nor end up as a
+// half-grey picture.
 bool readColourImage(const QString& source, cv::Mat& image, QString* error) {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return setError(error, QStringLiteral("%1: %2").arg(source, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (!bytes.isEmpty()) {
-        const cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8UC1,
-                          const_cast<char*>(bytes.constData()));
-        try {
-            image = cv::imdecode(raw, cv::IMREAD_COLOR);
-        } catch (const cv::Exception&) {
-            image.release();
-        }
-    }
-    if (image.empty())
-        return setError(error, QStringLiteral("%1: not a readable picture").arg(source));
+    std::string why;
+    if (!PictureCodec::readFile(QFile::encodeName(source).toStdString(), image, 3, {}, &why))
+        return setError(error, QStringLiteral("%1: not a readable picture (%2)")
+                                   .arg(source, QString::fromStdString(why)));
     return true;
 }
 
 // Replaces the target only once the whole BMP is written.
 bool writeBmp(const cv::Mat& image, const QString& target, QString* error) {
-    std::vector<uchar> encoded;
-    if (!cv::imencode(".bmp", image, encoded))
+    std::vector<std::uint8_t> encoded;
+    if (!PictureCodec::encodeBmp(image, encoded))
         return setError(error, QStringLiteral("%1: cannot encode the picture").arg(target));
     // Always through a temporary file and a rename, never rewritten in place.
     const QByteArray bytes(reinterpret_cast<const char*>(encoded.data()),

@@ -1,16 +1,18 @@
 #include "CHistoryRecordDlg.h"
 
 #include "CGdipButton.h"
+#include "CHeaderCtrlCl.h"
 #include "CMyListCtrl.h"
 #include "CProgressDlg.h"
 #include "CTessalyApp.h"
 #include "DataPaths.h"
+#include "ListGeometry.h"
 #include "ReportStore.h"
 #include "ScreenParts.h"
 #include "SharedFonts.h"
 #include "TextLookup.h"
-#include "VisitSeries.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -20,6 +22,9 @@ constexpr int kMargin = 12;
 constexpr int kButtonWidth = 140;
 constexpr int kButtonHeight = 44;
 constexpr int kScrollbarWidth = 14;
+// Room on each side of a cell's text.
+constexpr int kCellPadding = 8;
+const QColor kDamagedInk(200, 30, 30);
 
 constexpr std::array<const char*, 9> kScoreColumns{
     "IDS_SKINCOLOR",    "IDS_WATER_OIL",   "IDS_TEXTURE", "IDS_SPOT",       "IDS_GLOSS",
@@ -46,16 +51,14 @@ CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
     m_list->SetRowHeight(30);
     m_list->SetFont(18, 0);
     m_list->setSortingEnabled(false);
-    // Column 0 is an empty, zero-wide column; the date takes 2/11 of the width
-    // and each score 1/11 (integer division of the client width).
-    const int w = m_list->contentsRect().width();
-    // Eleven columns share a narrow list: no column may insist on its title's width.
+    // Column 0 is an empty, zero-wide column; the widths of the others follow
+    // their texts once the rows are in (fitColumns).
     m_list->horizontalHeader()->setMinimumSectionSize(0);
     m_list->InsertColumn(0, QString(), AlignCentre, 0);
     m_list->SetColumnFormat(0, AlignCentre);
-    m_list->InsertColumn(1, TextLookup::text("IDS_DATE"), AlignCentre, w * 2 / 11);
+    m_list->InsertColumn(1, TextLookup::text("IDS_DATE"), AlignCentre, 0);
     for (int c = 0; c < 9; ++c)
-        m_list->InsertColumn(2 + c, TextLookup::text(kScoreColumns[c]), AlignCentre, w / 11);
+        m_list->InsertColumn(2 + c, TextLookup::text(kScoreColumns[c]), AlignCentre, 0);
     m_list->SetSkinnedScrollbar(true);
     m_list->CreateScrollbar();
 
@@ -84,17 +87,32 @@ CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
 }
 
 void CHistoryRecordDlg::listHistory() {
+    m_visits = ReportStore::listHistory(m_folder);
     QList<QStringList> rows;
-    for (const ReportStore::HistoryRow& visit : ReportStore::listHistory(m_folder)) {
+    for (const ReportStore::HistoryRow& visit : m_visits) {
         QStringList cells{visit.dateText};
-        for (const QString& score : visit.scores)
-            cells << score;
+        if (visit.damaged) {
+            // No scores to show: the mark stands where they would be.
+            cells << TextLookup::text("IDS_HISTORY_DAMAGED");
+        } else {
+            for (const QString& score : visit.scores)
+                cells << score;
+        }
         rows << cells;
     }
     ScreenParts::fillList(m_list, rows);
+    for (int row = 0; row < int(m_visits.size()); ++row) {
+        if (m_visits[size_t(row)].damaged) {
+            for (int column = 1; column < 11; ++column)
+                m_list->SetItemTextColor(column, row, kDamagedInk);
+        }
+    }
+    fitColumns();
     // A change needs two visits the chart can read.
-    m_progress->setEnabled(int(VisitSeries::read(m_folder).visits.size()) >=
-                           CProgressDlg::kMinimumVisits);
+    const auto readable =
+        std::count_if(m_visits.begin(), m_visits.end(),
+                      [](const ReportStore::HistoryRow& v) { return !v.damaged; });
+    m_progress->setEnabled(readable >= CProgressDlg::kMinimumVisits);
 }
 
 void CHistoryRecordDlg::OnProgress() {
@@ -105,13 +123,40 @@ void CHistoryRecordDlg::OnProgress() {
     accept();
 }
 
+void CHistoryRecordDlg::fitColumns() {
+    const QFontMetrics header(m_list->headerCtrl()->font());
+    const QFontMetrics cell(SharedFonts::faceFont(
+        ListGeometry::cellFontHeight(SharedFonts::currentLanguage(), m_list->fontHeight())));
+    int total = 0;
+    for (int column = 1; column < 11; ++column) {
+        int width = header.horizontalAdvance(m_list->headerCtrl()->title(column));
+        for (int row = 0; row < m_list->GetItemCount(); ++row)
+            width = std::max(width, cell.horizontalAdvance(m_list->GetItemText(row, column)));
+        m_list->setColumnWidth(column, width + 2 * kCellPadding);
+        total += width + 2 * kCellPadding;
+    }
+    // Spare room goes to the score columns alike, so a short list still fills
+    // the width.
+    const int spare = m_list->contentsRect().width() - total;
+    if (spare > 9) {
+        for (int column = 2; column < 11; ++column)
+            m_list->setColumnWidth(column, m_list->columnWidth(column) + spare / 9);
+    }
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
 void CHistoryRecordDlg::OnView() {
     const int row = m_list->GetSelectedRow();
-    if (row < 0) {
+    if (row < 0 || row >= int(m_visits.size())) {
         theApp().ShowTip(TextLookup::text("IDS_SELECT_ONE"), CTessalyApp::TipInfo);
         return;
     }
-    m_visitStamp = ReportStore::stampFromDateText(m_list->GetItemText(row, 1));
+    const ReportStore::HistoryRow& visit = m_visits[size_t(row)];
+    if (visit.damaged) {
+        theApp().ShowTip(TextLookup::text("IDS_WARN_FILE") + visit.error, CTessalyApp::TipError);
+        return;
+    }
+    m_visitStamp = visit.stamp;
     accept();
 }
 

@@ -1,17 +1,23 @@
 #pragma once
 
 #include "CDrawnFrameDlg.h"
+#include "ReportStore.h"
 
 #include <QString>
+
+#include <vector>
 
 class CGdipButton;
 class CMyListCtrl;
 
-// A member's visit history: one row per stored visit (date and the nine scores
-// as stored), oldest first. View returns the chosen visit's stamp with
-// Accepted, as does a visit clicked on the progress page that Progress opens
-// (enabled with at least two readable visits); Close, Escape and the frame's
-// close spot leave with Rejected.
+// A member's visit history: one row per stored visit (date and time to the
+// minute and the nine scores as stored), oldest first; a visit whose file is
+// damaged is listed, marked as damaged, and cannot be viewed. Every column is
+// as wide as its title and its widest cell, so nothing is cut; when the columns
+// together are wider than the list, it scrolls sideways. View returns the
+// chosen visit's stamp with Accepted, as does a visit clicked on the progress
+// page that Progress opens (enabled with at least two readable visits); Close,
+// Escape and the frame's close spot leave with Rejected.
 //
 //   CHistoryRecordDlg dlg(memberName, parent);
 //   if (dlg.exec() == QDialog::Accepted)
@@ -42,9 +48,11 @@ private slots:
 
 private:
     void listHistory();
+    void fitColumns();
 
     QString m_memberName;
     QString m_folder;
+    std::vector<ReportStore::HistoryRow> m_visits;
     QString m_visitStamp;
     CMyListCtrl* m_list = nullptr;
     CGdipButton* m_view = nullptr;

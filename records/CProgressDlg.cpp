@@ -4,12 +4,11 @@
 #include "CProgressPage.h"
 #include "CTessalyApp.h"
 #include "DataPaths.h"
-#include "PicturePrinter.h"
+#include "PageExport.h"
 #include "ScreenParts.h"
 #include "SharedFonts.h"
 #include "TextLookup.h"
 
-#include <QDir>
 #include <QKeyEvent>
 
 namespace {
@@ -71,29 +70,26 @@ void CProgressDlg::build(VisitSeries::Series series) {
 }
 
 QString CProgressDlg::exportFile() const {
-    const QString folder =
-        DataPaths::memberPictureFolder(theApp(), m_memberName) + QStringLiteral("/Report");
-    return folder + QStringLiteral("/progress_") +
+    return DataPaths::memberPictureFolder(theApp(), m_memberName) + QStringLiteral("/Report/") +
+           QStringLiteral("progress_") +
            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm")) +
            QStringLiteral(".pdf");
 }
 
+PageExport::Page CProgressDlg::exportPage() const {
+    // The print queue sees the kind of page and its time, never the customer.
+    return {m_page,
+            TextLookup::text("IDS_PROGRESS") + ' ' +
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+            [](bool) {}};
+}
+
 void CProgressDlg::OnPrint() {
-    PicturePrinter::print(this, m_page->render(), TextLookup::text("IDS_PROGRESS"));
+    PageExport::print(exportPage());
 }
 
 void CProgressDlg::OnExportPdf() {
-    const QString pdf = exportFile();
-    QString error;
-    if (!QDir().mkpath(QFileInfo(pdf).path()) ||
-        !PicturePrinter::exportPdf(m_page->render(), pdf, &error)) {
-        theApp().ShowTip(TextLookup::text("IDS_PROGRESS_PDF_FAILED") + pdf + QStringLiteral(": ") +
-                             error,
-                         CTessalyApp::TipError);
-        return;
-    }
-    theApp().ShowTip(TextLookup::text("IDS_SAVE_SUCCESS") + QStringLiteral(" ") + pdf,
-                     CTessalyApp::TipSuccess);
+    PageExport::exportPdf(exportPage(), exportFile());
 }
 
 void CProgressDlg::keyPressEvent(QKeyEvent* event) {

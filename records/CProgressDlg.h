@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDrawnFrameDlg.h"
+#include "PageExport.h"
 #include "VisitSeries.h"
 
 #include <QString>
@@ -45,6 +46,7 @@ protected:
 private:
     void build(VisitSeries::Series series);
     QString exportFile() const;
+    PageExport::Page exportPage() const;
 
     QString m_memberName;
     QString m_visitStamp;

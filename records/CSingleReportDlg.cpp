@@ -9,6 +9,7 @@
 #include "CvvImage.h"
 #include "DataTips.h"
 #include "MemberRecord.h"
+#include "PictureCodec.h"
 #include "ScreenParts.h"
 #include "SharedFonts.h"
 #include "TextLookup.h"
@@ -22,8 +23,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTimer>
-
-#include <opencv2/imgcodecs.hpp>
 
 namespace geo = SingleReportGeometry;
 
@@ -224,7 +223,8 @@ void CSingleReportDlg::loadReferencePicture() {
     const QString file = geo::referencePictureFile(m_result.item);
     if (!file.isEmpty()) {
         const QString path = theApp().m_strAppPath + QStringLiteral("PreSetting/image/") + file;
-        m_reference = cv::imread(QFile::encodeName(path).toStdString(), cv::IMREAD_COLOR);
+        // Size-checked before decoding; a damaged file reads as missing.
+        PictureCodec::readFile(QFile::encodeName(path).toStdString(), m_reference);
     }
     // A missing reference picture leaves its box empty and its zoom inactive.
     m_magnifiers[geo::ReferencePicture]->setEnabled(!m_reference.empty());

@@ -6,7 +6,7 @@
 #include "CurrentMember.h"
 #include "LimitedTextEdit.h"
 #include "MemberRecord.h"
-#include "PicturePrinter.h"
+#include "PageExport.h"
 #include "Presetting.h"
 #include "ProductTable.h"
 #include "ReportPaths.h"
@@ -17,7 +17,6 @@
 #include "SummaryGeometry.h"
 #include "TextLookup.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -34,6 +33,19 @@ constexpr QColor kBarGreen{111, 215, 174};
 constexpr QColor kListGrey{244, 244, 244};
 constexpr int kTickMs = 10;
 constexpr int kThumbSize = 75;
+// The chart picture is wider than the web it carries, so that a caption
+// right of the web (sensitivity, at 20 px) is drawn whole in every language.
+constexpr int kRadarPictureWidth = SummaryGeometry::kRadarWidth + 48;
+constexpr int kRadarCaptionMinPx = 12;
+
+// Rows of the page. The whole page fits the main window's content area at
+// 1366 x 768 (1106 x 718 beside the menu and under the caption).
+constexpr int kBarsTop = 100;
+constexpr int kBarStep = 38;
+constexpr int kTextsTop = kBarsTop + 8 * kBarStep; // captions of the two advice boxes
+constexpr int kTextBoxHeight = 112;
+constexpr int kProductsTop = kTextsTop + 32 + kTextBoxHeight + 6; // products caption
+constexpr int kProductListHeight = 104;
 
 // The score number ids of items 0..7.
 constexpr std::array<int, 8> kNumberIds{1263, 1272, 1273, 1274, 1278, 1275, 1277, 1276};
@@ -103,6 +115,14 @@ CSummaryReport::CSummaryReport(int fromHistory, const ItemResults& items, QWidge
     resize(kDesignSize);
     for (int i = 0; i < 8; ++i)
         m_scores[i] = items[i].score;
+    m_reportTime = reportClock()();
+    if (m_fromHistory == 1) {
+        // A stored visit is reported at its own time: its folder is its stamp.
+        const QDateTime visitTime = QDateTime::fromString(
+            QFileInfo(m_sources.visitFolder).fileName(), QStringLiteral("yyyyMMddHHmm"));
+        if (visitTime.isValid())
+            m_reportTime = visitTime;
+    }
     if (const CTessalyApp* app = CTessalyApp::instance())
         m_background = QImage(app->m_strSkinPath + QStringLiteral("report_bk.bmp"));
 
@@ -151,7 +171,7 @@ void CSummaryReport::buildControls() {
     }
 
     for (int i = 0; i < 8; ++i) {
-        const int y = 110 + i * 42;
+        const int y = kBarsTop + i * kBarStep;
         m_itemLabels[i] = makeLabel(this, 1264 + i, QRect(30, y, 130, 30), label, kInk, kPanelGrey);
         m_itemLabels[i]->setAlignment(Qt::AlignCenter);
         const QRect track = SummaryGeometry::barTrack(m_itemLabels[i]->geometry());
@@ -161,29 +181,29 @@ void CSummaryReport::buildControls() {
 
     m_radarArea = new QLabel(this);
     m_radarArea->setObjectName(QStringLiteral("1281"));
-    m_radarArea->setGeometry(470, 104, SummaryGeometry::kRadarWidth, SummaryGeometry::kRadarHeight);
+    m_radarArea->setGeometry(460, kBarsTop - 6, kRadarPictureWidth, SummaryGeometry::kRadarHeight);
 
-    makeLabel(this, 1283, QRect(30, 454, 300, 30), label, kInk, none);
-    m_suggestion =
-        ScreenParts::textEdit(this, 1219, QRect(30, 488, 520, 140), ReportStore::kMaxValueChars);
+    makeLabel(this, 1283, QRect(30, kTextsTop, 300, 30), label, kInk, none);
+    m_suggestion = ScreenParts::textEdit(this, 1219, QRect(30, kTextsTop + 32, 520, kTextBoxHeight),
+                                         ReportStore::kMaxValueChars);
     m_suggestion->setReadOnly(true);
     m_suggestion->setFont(SharedFonts::text());
     m_suggestion->setStyleSheet(
         QStringLiteral("color: rgb(20,20,20); background: rgb(245,245,245); border: none;"));
 
-    makeLabel(this, 1282, QRect(580, 454, 300, 30), label, kInk, none);
+    makeLabel(this, 1282, QRect(580, kTextsTop, 300, 30), label, kInk, none);
     // The stored visit keeps at most 999 characters of a text, so the box takes
     // no more: what the operator typed is what comes back from the history.
-    m_expert =
-        ScreenParts::textEdit(this, 1218, QRect(580, 488, 510, 140), ReportStore::kMaxValueChars);
+    m_expert = ScreenParts::textEdit(this, 1218, QRect(580, kTextsTop + 32, 510, kTextBoxHeight),
+                                     ReportStore::kMaxValueChars);
     m_expert->setFont(SharedFonts::text());
     m_expert->setStyleSheet(
         QStringLiteral("color: rgb(80,80,80); background: rgb(245,245,245); border: none;"));
 
-    makeLabel(this, 1233, QRect(30, 640, 300, 30), label, kInk, none);
+    makeLabel(this, 1233, QRect(30, kProductsTop, 300, 30), label, kInk, none);
     m_products = new QListWidget(this);
     m_products->setObjectName(QStringLiteral("1102"));
-    m_products->setGeometry(30, 672, 860, 120);
+    m_products->setGeometry(30, kProductsTop + 32, 1060, kProductListHeight);
     m_products->setViewMode(QListView::IconMode);
     m_products->setIconSize(QSize(kThumbSize, kThumbSize));
     m_products->setGridSize(QSize(100, 100));
@@ -221,7 +241,7 @@ void CSummaryReport::setTexts() {
     set(1106, chosen ? member.name : QStringLiteral("Customer"));
     set(1108, chosen ? member.sex : QStringLiteral("-"));
     set(1110, chosen ? member.age : QStringLiteral("-"));
-    const QDateTime now = reportClock()();
+    const QDateTime now = m_reportTime;
     set(1127, QString::asprintf("%d-%02d-%02d %02d:%02d", now.date().year(), now.date().month(),
                                 now.date().day(), now.time().hour(), now.time().minute()));
     if (const CTessalyApp* app = CTessalyApp::instance())
@@ -252,7 +272,7 @@ bool CSummaryReport::loadCatalogue() {
 
 void CSummaryReport::buildRadar() {
     CGdiPlusBitmapResource web;
-    m_radar = QImage(SummaryGeometry::kRadarWidth, SummaryGeometry::kRadarHeight,
+    m_radar = QImage(kRadarPictureWidth, SummaryGeometry::kRadarHeight,
                      QImage::Format_ARGB32_Premultiplied);
     m_radar.fill(Qt::white);
     QPainter p(&m_radar);
@@ -260,10 +280,21 @@ void CSummaryReport::buildRadar() {
         p.drawImage(0, 0, web.image());
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(SharedFonts::faceFont(20));
     p.setPen(kInk);
-    for (const RadarCaption& c : kRadarCaptions)
-        p.drawText(c.rect, Qt::AlignLeft | Qt::AlignTop, TextLookup::text(c.key));
+    for (const RadarCaption& c : kRadarCaptions) {
+        // A caption starts where the chart puts it and may run past its box;
+        // only one that would leave the picture is drawn smaller.
+        const QString text = TextLookup::text(c.key);
+        QFont font = SharedFonts::faceFont(20);
+        for (int px = font.pixelSize(); px > kRadarCaptionMinPx; --px) {
+            font.setPixelSize(px);
+            if (c.rect.left() + QFontMetrics(font).horizontalAdvance(text) <= m_radar.width())
+                break;
+        }
+        p.setFont(font);
+        p.drawText(QRect(c.rect.topLeft(), QPoint(m_radar.width() - 1, c.rect.bottom())),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    }
     const std::array<QPoint, 9> points = SummaryGeometry::radarPoints(m_scores);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(12, 170, 60, 128));
@@ -372,11 +403,21 @@ void CSummaryReport::setButtonsVisible(bool visible) {
     m_pdf->setVisible(visible);
 }
 
+PageExport::Page CSummaryReport::exportPage() {
+    return {this, reportTitle(), [this](bool printing) { setButtonsVisible(!printing); }};
+}
+
+QString CSummaryReport::reportTitle() const {
+    return TextLookup::text("IDS_MAIN_ZJCL") + ' ' +
+           m_reportTime.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
 QImage CSummaryReport::capturePage() {
-    setButtonsVisible(false);
-    const QImage page = grab().toImage().convertToFormat(QImage::Format_RGB888);
-    setButtonsVisible(true);
-    return page;
+    return PageExport::printPicture(exportPage()).convertToFormat(QImage::Format_RGB888);
+}
+
+bool CSummaryReport::writePdf(const QString& path, QString* error) {
+    return PageExport::writePdf(exportPage(), path, error);
 }
 
 QString CSummaryReport::savedReportFile() const {
@@ -384,64 +425,43 @@ QString CSummaryReport::savedReportFile() const {
                                         TextLookup::text("IDS_MAIN_ZJCL"), reportClock()());
 }
 
-bool CSummaryReport::writeSavedPicture(const QString& file, const QImage& picture) {
-    QString error;
-    if (QDir().mkpath(QFileInfo(file).path()) && PicturePrinter::writeBitmap(picture, file, &error))
-        return true;
-    if (error.isEmpty())
-        error = QStringLiteral("folder cannot be created");
-    theApp().ShowTip(TextLookup::text("IDS_WARN_CATCH") + file + QStringLiteral(": ") + error,
-                     CTessalyApp::TipError);
-    return false;
-}
-
 void CSummaryReport::OnSave() {
     if (m_fromHistory == 1)
         return;
+    // The stamp this page's visit was saved under: saving it again in that
+    // minute replaces it, and no other visit ever does.
+    static const char* const kSavedStamp = "savedVisitStamp";
     const ReportStore::SaveResult result = ReportStore::saveVisit(
         ReportPaths::memberReportFolder(theApp(), CurrentMember::get()), reportClock()(), *m_items,
-        overallSuggestion(), expertSuggestion(), productRows());
+        overallSuggestion(), expertSuggestion(), productRows(), property(kSavedStamp).toString());
     if (!result.ok) {
-        theApp().ShowTip(TextLookup::text("IDS_WARN_CATCH") + result.failedFile +
+        theApp().ShowTip(TextLookup::text("IDS_WARN_FILE") + result.failedFile +
                              QStringLiteral(": ") + result.error,
                          CTessalyApp::TipError);
+        return;
+    }
+    setProperty(kSavedStamp, result.stamp);
+    emit visitSaved();
+    if (result.movedToFreeMinute) {
+        theApp().ShowTip(
+            TextLookup::text("IDS_SAVE_NEXT_MINUTE").arg(ReportStore::dateText(result.stamp)),
+            CTessalyApp::TipSuccess);
         return;
     }
     theApp().ShowTip(TextLookup::text("IDS_SAVE_SUCCESS"), CTessalyApp::TipSuccess);
 }
 
 void CSummaryReport::OnPrint() {
-    const QString file = savedReportFile();
-    QImage picture;
-    if (QFileInfo::exists(file)) {
-        // A second print within the same minute prints the first capture again.
-        picture = QImage(file);
-    }
-    if (picture.isNull()) {
-        picture = capturePage();
-        // Paper is still worth having when the picture cannot be kept.
-        writeSavedPicture(file, picture);
-    }
-    PicturePrinter::print(this, picture, file);
+    // Always the page as it is now: a picture kept from an earlier print may
+    // belong to another visit or hold an older expert text.
+    const QImage picture = capturePage();
+    // Paper is still worth having when the picture cannot be kept.
+    PageExport::keepBitmap(picture, savedReportFile());
+    PageExport::print(exportPage());
 }
 
 void CSummaryReport::OnExportPdf() {
-    const QString bitmap = savedReportFile();
-    QImage picture;
-    if (QFileInfo::exists(bitmap))
-        picture = QImage(bitmap);
-    if (picture.isNull()) {
-        picture = capturePage();
-        if (!writeSavedPicture(bitmap, picture))
-            return;
-    }
-    const QString pdf = bitmap.left(bitmap.size() - 4) + QStringLiteral(".pdf");
-    QString error;
-    if (!PicturePrinter::exportPdf(picture, pdf, &error)) {
-        theApp().ShowTip(TextLookup::text("IDS_WARN_CATCH") + pdf + QStringLiteral(": ") + error,
-                         CTessalyApp::TipError);
-        return;
-    }
-    theApp().ShowTip(TextLookup::text("IDS_SAVE_SUCCESS") + QStringLiteral(" ") + pdf,
-                     CTessalyApp::TipSuccess);
+    QString proposed = savedReportFile();
+    proposed.chop(4);
+    PageExport::exportPdf(exportPage(), proposed + QStringLiteral(".pdf"));
 }

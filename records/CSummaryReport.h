@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisRun.h"
+#include "PageExport.h"
 #include "ProductRecord.h"
 
 #include <QBasicTimer>
@@ -63,6 +64,14 @@ public:
 
     // The page as the saved picture shows it: without its command buttons.
     QImage capturePage();
+    // The page as the export helper sees it: itself, its name, and the
+    // buttons it hides for printing.
+    PageExport::Page exportPage();
+    // The report's name: "<report caption> <date and time of the report>".
+    QString reportTitle() const;
+    // The time the report shows: the stored visit's own for a visit from the
+    // history, the moment of opening for a fresh result.
+    QDateTime reportTime() const { return m_reportTime; }
 
     // The commands, also reachable for the report tool and tests.
     void OnSave();
@@ -71,11 +80,18 @@ public:
 
     // The saved picture this page would write now ("Guests-Image/<member>/Report/...bmp").
     QString savedReportFile() const;
+    // The page drawn straight into a PDF at path (no dialog, no tip).
+    bool writePdf(const QString& path, QString* error);
 
     // Tests fix the clock (visit stamps, saved picture names).
     static void setClockForTesting(std::function<QDateTime()> clock);
 
-    static constexpr QSize kDesignSize{1120, 800};
+    // The page's own size; it fits the main window's content area at 1366 x 768.
+    static constexpr QSize kDesignSize{1100, 694};
+
+signals:
+    // The visit was stored (Save succeeded).
+    void visitSaved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -91,13 +107,13 @@ private:
     void addProduct(const ProductRecord& product);
     void animationStep();
     void setButtonsVisible(bool visible);
-    bool writeSavedPicture(const QString& file, const QImage& picture);
 
     int m_fromHistory;
     const ItemResults* m_items;
     Sources m_sources;
     std::array<int, 8> m_scores{};
     QString m_storedProducts;
+    QDateTime m_reportTime;
     QList<ProductRecord> m_catalogue;
     QImage m_background;
     QPixmap m_scaledBackground;

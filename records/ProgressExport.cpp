@@ -1,7 +1,7 @@
 #include "ProgressExport.h"
 
 #include "CProgressPage.h"
-#include "PicturePrinter.h"
+#include "PageExport.h"
 #include "ReportStore.h"
 #include "VisitSeries.h"
 
@@ -60,7 +60,7 @@ int ProgressExport::run(const QStringList& args, std::FILE* out, std::FILE* err)
     std::fflush(out);
 
     int status = 0;
-    const CProgressPage page(std::move(series), QFileInfo(folder).fileName());
+    CProgressPage page(std::move(series), QFileInfo(folder).fileName());
     const QImage picture = page.render();
     QString error;
     if (!png.isEmpty()) {
@@ -71,7 +71,8 @@ int ProgressExport::run(const QStringList& args, std::FILE* out, std::FILE* err)
             status = fail(err, png + QStringLiteral(": ") +
                                    (error.isEmpty() ? QStringLiteral("cannot be written") : error));
     }
-    if (!pdf.isEmpty() && !PicturePrinter::exportPdf(picture, pdf, &error))
+    const PageExport::Page exported{&page, QStringLiteral("Progress"), [](bool) {}};
+    if (!pdf.isEmpty() && !PageExport::writePdf(exported, pdf, &error))
         status = fail(err, pdf + QStringLiteral(": ") + error);
     return status;
 }

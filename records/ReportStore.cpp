@@ -1,32 +1,105 @@
 #include "ReportStore.h"
 
-#include "IniFile.h"
+#include "PictureCodec.h"
+#include "RegularFile.h"
 #include "SkinItem.h"
+#include "VisitFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
-#include <opencv2/imgcodecs.hpp>
-
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kVisitFile = QStringLiteral("info.ini");
+// A visit picture is a 640 x 480 JPEG of some 100 kB; a file far beyond that is
+// not one of ours and is not read into memory.
+constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
+// How far a save looks for a free minute before it gives up.
+constexpr int kMaxMinutesAhead = 24 * 60;
 
 ReportStore::FileWriter& fileWriter() {
     static ReportStore::FileWriter writer;
     return writer;
 }
 
+std::function<void()>& saveStepHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+bool& folderExchangeAvailable() {
+    static bool available = true;
+    return available;
+}
+
+void saveStep() {
+    if (saveStepHook())
+        saveStepHook()();
+}
+
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// Writes bytes into a new file without waiting for the disk: the save flushes
+// every file in one pass afterwards. The write-back is started at once so
+// that the flush finds most of the data already on its way.
+bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error) {
+    const int fd =
+        ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = RegularFile::reasonText(errno);
+        return false;
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = RegularFile::reasonText(n < 0 ? errno : ENOSPC);
+            ::close(fd);
+            return false;
+        }
+        done += n;
+    }
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::close(fd) != 0) {
+        *error = RegularFile::reasonText(errno);
+        return false;
+    }
+    return true;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
     if (fileWriter())
         return fileWriter()(path, bytes, error);
-    return ReportStore::writeWholeFile(path, bytes, error);
+    return writeNewFile(path, bytes, error);
+}
+
+// Waits until path (a file or a folder) is on the disk. A full disk can show
+// only here, when the file system finally places the data.
+// Returns 0, or the system's error number. Safe on any thread.
+int flushToDisk(const QString& path) {
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int why = ::fdatasync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return why;
 }
 
 QString pictureName(int item, bool analysis) {
@@ -34,62 +107,85 @@ QString pictureName(int item, bool analysis) {
            (analysis ? QStringLiteral("_0.jpg") : QStringLiteral(".jpg"));
 }
 
-QString storedText(const QString& value) {
-    QString text = value.left(ReportStore::kMaxValueChars);
-    text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-    return text;
-}
-
-QString readText(const IniFile::Document& doc, const QString& section, const QString& key) {
-    bool found = false;
-    const QString v = IniFile::find(doc, section, key, &found);
-    return found ? storedText(v) : QString();
-}
-
-// The private-profile integer rule: leading decimal digits, anything else 0.
-int readScore(const IniFile::Document& doc, const QString& section) {
-    bool found = false;
-    const QString v = IniFile::find(doc, section, QStringLiteral("score"), &found).trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < v.size() && (v[i] == '-' || v[i] == '+'))
-        negative = v[i++] == '-';
-    long long n = 0;
-    for (; i < v.size() && v[i].isDigit() && n < 0x7FFFFFFF; ++i)
-        n = n * 10 + v[i].digitValue();
-    return int(negative ? -n : n);
-}
-
 cv::Mat readPicture(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!RegularFile::read(path, kMaxPictureBytes, &bytes, nullptr) || bytes.isEmpty())
         return {};
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return {};
-    const cv::Mat raw(1, int(bytes.size()), CV_8UC1, const_cast<char*>(bytes.constData()));
-    return cv::imdecode(raw, cv::IMREAD_COLOR);
+    // The program writes every visit picture at the camera's 640 x 480; up to
+    // 2048 x 2048 leaves room for a finer camera, and bounds the sixteen
+    // pictures of one visit at 192 MiB whatever their headers claim.
+    PictureCodec::Limits limits;
+    limits.maxWidth = limits.maxHeight = 2048;
+    cv::Mat picture;
+    PictureCodec::decode(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                         std::size_t(bytes.size()), picture, 3, limits);
+    return picture;
 }
 
-bool readDocument(const QString& path, IniFile::Document* doc, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+// Runs work(0) .. work(count - 1) on up to maxThreads threads (this one
+// included; by default one per core, at most four) and returns when all are
+// done. work must not throw.
+void inParallel(int count, const std::function<void(int)>& work, int maxThreads = 0) {
+    const int threads =
+        maxThreads > 0 ? maxThreads : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    std::atomic<int> next{0};
+    const auto run = [&] {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(threads, count); ++t)
+        helpers.emplace_back(run);
+    run();
+    for (std::thread& t : helpers)
+        t.join();
+}
+
+// Reads and checks a visit file. False with "<file>: <reason>" when it cannot
+// be read or is not a whole visit file.
+bool readVisitFile(const QString& visitFolder, VisitFile::Content* content, QString* error) {
+    const QString path = visitFolder + '/' + kVisitFile;
+    QByteArray bytes;
+    QString why;
+    if (!RegularFile::read(path, VisitFile::kMaxFileBytes, &bytes, &why)) {
         if (error)
-            *error = path + QStringLiteral(": ") + file.errorString();
+            *error = why;
         return false;
     }
-    *doc = IniFile::parse(file.readAll());
+    if (!VisitFile::parse(bytes, content, nullptr)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + RegularFile::damagedText();
+        return false;
+    }
     return true;
 }
 
-// Replaces target by source in one step (rename over an existing file).
-bool replaceFile(const QString& source, const QString& target, QString* error) {
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) ==
-        0)
-        return true;
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+// rename(2) with flags; false with errno set. EINVAL or ENOSYS means the file
+// system (or the kernel) does not offer the flag.
+bool renameWith(const QString& from, const QString& to, unsigned flags) {
+    if (flags == RENAME_EXCHANGE && !folderExchangeAvailable()) {
+        errno = EINVAL;
+        return false;
+    }
+    return ::renameat2(AT_FDCWD, nativePath(from).constData(), AT_FDCWD, nativePath(to).constData(),
+                       flags) == 0;
+}
+
+bool flagUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP;
+}
+
+const QRegularExpression& stagingPattern() {
+    static const QRegularExpression pattern(QStringLiteral("^\\.(\\d{12})\\.(saving|replaced)$"));
+    return pattern;
+}
+
+QString stagingFolder(const QString& memberFolder, const QString& stamp) {
+    return memberFolder + QStringLiteral("/.") + stamp + QStringLiteral(".saving");
+}
+
+QString asideFolder(const QString& memberFolder, const QString& stamp) {
+    return memberFolder + QStringLiteral("/.") + stamp + QStringLiteral(".replaced");
 }
 
 } // namespace
@@ -114,10 +210,10 @@ QString ReportStore::stampFromDateText(const QString& dateText) {
 }
 
 int ReportStore::averageScore(const ItemResults& items) {
-    int sum = 0;
+    long long sum = 0;
     for (const ItemResult& r : items)
         sum += r.score;
-    return sum / 8;
+    return int(sum / 8);
 }
 
 QString ReportStore::productsValue(const QStringList& rows) {
@@ -151,23 +247,17 @@ QList<ProductRecord> ReportStore::storedProducts(const QString& productsValue,
 
 QByteArray ReportStore::visitFileBytes(const ItemResults& items, const QString& suggestion,
                                        const QString& expert, const QStringList& productRows) {
-    IniFile::Document doc;
-    doc.lines.clear();
+    VisitFile::Content content;
     for (int i = 0; i < 8; ++i) {
-        const QString section = QString::number(i);
-        IniFile::set(doc, section, QStringLiteral("score"), QString::number(items[i].score));
-        IniFile::set(doc, section, QStringLiteral("result"),
-                     QString::fromStdString(items[i].resultText));
-        IniFile::set(doc, section, QStringLiteral("suggestion"),
-                     QString::fromStdString(items[i].suggestionText));
+        content.scores[i] = items[i].score;
+        content.results[i] = QString::fromStdString(items[i].resultText);
+        content.suggestions[i] = QString::fromStdString(items[i].suggestionText);
     }
-    IniFile::set(doc, QStringLiteral("8"), QStringLiteral("score"),
-                 QString::number(averageScore(items)));
-    IniFile::set(doc, QStringLiteral("suggestion"), QStringLiteral("suggestion"), suggestion);
-    IniFile::set(doc, QStringLiteral("expert"), QStringLiteral("expert"), expert);
-    IniFile::set(doc, QStringLiteral("products"), QStringLiteral("products"),
-                 productsValue(productRows));
-    return IniFile::serialize(doc);
+    content.scores[8] = averageScore(items);
+    content.suggestion = suggestion;
+    content.expert = expert;
+    content.products = productsValue(productRows);
+    return VisitFile::serialize(content);
 }
 
 bool ReportStore::writeWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
@@ -195,54 +285,95 @@ void ReportStore::setFileWriterForTesting(FileWriter writer) {
     fileWriter() = std::move(writer);
 }
 
+void ReportStore::setSaveStepHookForTesting(std::function<void()> hook) {
+    saveStepHook() = std::move(hook);
+}
+
+void ReportStore::setFolderExchangeForTesting(bool available) {
+    folderExchangeAvailable() = available;
+}
+
 ReportStore::SaveResult ReportStore::saveVisit(const QString& memberReportFolder,
                                                const QDateTime& when, const ItemResults& items,
                                                const QString& suggestion, const QString& expert,
-                                               const QStringList& productRows) {
+                                               const QStringList& productRows,
+                                               const QString& sameVisitStamp) {
     SaveResult result;
-    const QString stamp = visitStamp(when);
-    result.visitFolder = memberReportFolder + '/' + stamp;
     const auto fail = [&](const QString& file, const QString& reason) {
         result.failedFile = file;
         result.error = reason;
         return result;
     };
+    const auto visitFolderOf = [&](const QString& stamp) {
+        return memberReportFolder + '/' + stamp;
+    };
+
+    // The visit's stamp: its own minute, unless a different visit holds it.
+    QDateTime minute = when;
+    result.stamp = visitStamp(minute);
+    const bool replacing =
+        result.stamp == sameVisitStamp && QFileInfo::exists(visitFolderOf(result.stamp));
+    if (!replacing) {
+        for (int ahead = 0; QFileInfo::exists(visitFolderOf(result.stamp)); ++ahead) {
+            if (ahead == kMaxMinutesAhead)
+                return fail(visitFolderOf(visitStamp(when)), RegularFile::reasonText(EEXIST));
+            minute = minute.addSecs(60);
+            result.stamp = visitStamp(minute);
+            result.movedToFreeMinute = true;
+        }
+    }
+    result.visitFolder = visitFolderOf(result.stamp);
 
     if (!QDir().mkpath(memberReportFolder))
-        return fail(memberReportFolder, QStringLiteral("folder cannot be created"));
+        return fail(
+            memberReportFolder,
+            RegularFile::reasonText(QFileInfo::exists(memberReportFolder) ? ENOTDIR : EACCES));
     // A hidden staging folder: its name is not 12 characters, so the history
-    // never lists it, even when a crash leaves it behind.
-    const QString staging =
-        memberReportFolder + QStringLiteral("/.") + stamp + QStringLiteral(".saving");
+    // never lists it, even when a kill leaves it behind.
+    const QString staging = stagingFolder(memberReportFolder, result.stamp);
     QDir(staging).removeRecursively();
-    if (!QDir().mkdir(staging))
-        return fail(result.visitFolder, QStringLiteral("folder cannot be created"));
+    if (::mkdir(nativePath(staging).constData(), 0755) != 0)
+        return fail(result.visitFolder, RegularFile::reasonText(errno));
     const auto abandon = [&](const QString& file, const QString& reason) {
         QDir(staging).removeRecursively();
         return fail(file, reason);
     };
 
+    // The JPEG encoding is the slow part: the pictures are encoded side by
+    // side, from copies of the headers of the caller's pictures (which it
+    // does not touch while this call runs).
+    struct Encoded {
+        QString name;
+        std::vector<std::uint8_t> jpeg;
+        bool absent = false;
+        bool ok = true;
+    };
+    std::array<Encoded, 16> encoded;
+    std::array<cv::Mat, 16> pictures;
+    for (int k = 0; k < 16; ++k) {
+        pictures[k] = (k % 2) ? items[k / 2].analysisImage : items[k / 2].detectionImage;
+        encoded[k].name = pictureName(k / 2, k % 2);
+        encoded[k].absent = pictures[k].empty();
+    }
+    inParallel(16, [&](int k) {
+        if (encoded[k].absent)
+            return;
+        encoded[k].ok = PictureCodec::encodeJpeg(pictures[k], encoded[k].jpeg);
+    });
+
     QStringList written;
-    QStringList absent;
-    for (int i = 0; i < 8; ++i) {
-        for (bool analysis : {false, true}) {
-            const cv::Mat& picture = analysis ? items[i].analysisImage : items[i].detectionImage;
-            const QString name = pictureName(i, analysis);
-            if (picture.empty()) {
-                absent << name;
-                continue;
-            }
-            std::vector<uchar> jpeg;
-            if (!cv::imencode(".jpg", picture, jpeg))
-                return abandon(result.visitFolder + '/' + name,
-                               QStringLiteral("picture cannot be encoded"));
-            QString error;
-            const QByteArray bytes(reinterpret_cast<const char*>(jpeg.data()),
-                                   qsizetype(jpeg.size()));
-            if (!writeFile(staging + '/' + name, bytes, &error))
-                return abandon(result.visitFolder + '/' + name, error);
-            written << name;
-        }
+    for (const Encoded& e : encoded) {
+        if (e.absent)
+            continue;
+        if (!e.ok)
+            return abandon(result.visitFolder + '/' + e.name, RegularFile::damagedText());
+        QString error;
+        const QByteArray bytes(reinterpret_cast<const char*>(e.jpeg.data()),
+                               qsizetype(e.jpeg.size()));
+        if (!writeFile(staging + '/' + e.name, bytes, &error))
+            return abandon(result.visitFolder + '/' + e.name, error);
+        written << e.name;
+        saveStep();
     }
     {
         QString error;
@@ -250,26 +381,66 @@ ReportStore::SaveResult ReportStore::saveVisit(const QString& memberReportFolder
                        visitFileBytes(items, suggestion, expert, productRows), &error))
             return abandon(result.visitFolder + '/' + kVisitFile, error);
         written << kVisitFile;
+        saveStep();
     }
+    // One flush pass: the files were already handed to the disk as they were
+    // written, and every file's flush is asked for at once, so that the file
+    // system commits them together instead of one journal commit per file.
+    written << QString(); // the staging folder itself
+    std::vector<int> flushErrors(size_t(written.size()), 0);
+    inParallel(
+        int(written.size()),
+        [&](int k) {
+            flushErrors[size_t(k)] =
+                flushToDisk(written[k].isEmpty() ? staging : staging + '/' + written[k]);
+        },
+        int(written.size()));
+    for (qsizetype k = 0; k < written.size(); ++k) {
+        if (flushErrors[size_t(k)] != 0)
+            return abandon(written[k].isEmpty() ? result.visitFolder
+                                                : result.visitFolder + '/' + written[k],
+                           RegularFile::reasonText(flushErrors[size_t(k)]));
+    }
+    saveStep();
 
-    if (!QFileInfo::exists(result.visitFolder)) {
-        // A new visit appears complete or not at all.
-        QString error;
-        if (!replaceFile(staging, result.visitFolder, &error))
-            return abandon(result.visitFolder, error);
-        result.ok = true;
-        return result;
+    if (!replacing) {
+        // A new visit appears complete or not at all, and never over another.
+        if (!renameWith(staging, result.visitFolder, RENAME_NOREPLACE)) {
+            if (!flagUnsupported(errno) ||
+                ::rename(nativePath(staging).constData(),
+                         nativePath(result.visitFolder).constData()) != 0)
+                return abandon(result.visitFolder, RegularFile::reasonText(errno));
+        }
+        saveStep();
+    } else if (renameWith(staging, result.visitFolder, RENAME_EXCHANGE)) {
+        // The new visit took the old one's place in one step; the old one is
+        // now in the staging folder.
+        saveStep();
+        QDir(staging).removeRecursively();
+    } else {
+        if (!flagUnsupported(errno))
+            return abandon(result.visitFolder, RegularFile::reasonText(errno));
+        // Without the exchange: move the old visit aside, the new one in, and
+        // the old one away. A kill in between leaves the old visit aside, and
+        // removeStaleStaging() puts it back.
+        const QString aside = asideFolder(memberReportFolder, result.stamp);
+        QDir(aside).removeRecursively();
+        if (::rename(nativePath(result.visitFolder).constData(), nativePath(aside).constData()) !=
+            0)
+            return abandon(result.visitFolder, RegularFile::reasonText(errno));
+        saveStep();
+        if (::rename(nativePath(staging).constData(), nativePath(result.visitFolder).constData()) !=
+            0) {
+            const int why = errno;
+            ::rename(nativePath(aside).constData(), nativePath(result.visitFolder).constData());
+            return abandon(result.visitFolder, RegularFile::reasonText(why));
+        }
+        saveStep();
+        QDir(aside).removeRecursively();
     }
-    // A second save within the same minute: each file is replaced whole, the
-    // visit file last, so the pictures are in place before the scores name them.
-    for (const QString& name : written) {
-        QString error;
-        if (!replaceFile(staging + '/' + name, result.visitFolder + '/' + name, &error))
-            return abandon(result.visitFolder + '/' + name, error);
-    }
-    for (const QString& name : absent)
-        QFile::remove(result.visitFolder + '/' + name);
-    QDir(staging).removeRecursively();
+    // The rename itself reaches the disk with the member folder.
+    if (const int why = flushToDisk(memberReportFolder))
+        return fail(result.visitFolder, RegularFile::reasonText(why));
     result.ok = true;
     return result;
 }
@@ -277,32 +448,41 @@ ReportStore::SaveResult ReportStore::saveVisit(const QString& memberReportFolder
 bool ReportStore::loadVisit(const QString& visitFolder, ItemResults& items, QString* error) {
     if (!QFileInfo(visitFolder).isDir()) {
         if (error)
-            *error = visitFolder + QStringLiteral(": no such visit folder");
+            *error = visitFolder + QStringLiteral(": ") + RegularFile::reasonText(ENOENT);
         return false;
     }
-    IniFile::Document doc;
-    if (!readDocument(visitFolder + '/' + kVisitFile, &doc, error))
+    VisitFile::Content content;
+    if (!readVisitFile(visitFolder, &content, error))
         return false;
+    // The pictures are read and decoded side by side; the results are only
+    // touched once every picture is in.
+    std::array<cv::Mat, 16> pictures;
+    inParallel(16, [&](int k) {
+        try {
+            pictures[k] = readPicture(visitFolder + '/' + pictureName(k / 2, k % 2));
+        } catch (const cv::Exception&) {
+            pictures[k] = cv::Mat();
+        }
+    });
     for (int i = 0; i < 8; ++i) {
-        const QString section = QString::number(i);
         ItemResult& r = items[i];
-        r.score = readScore(doc, section);
-        r.resultText = readText(doc, section, QStringLiteral("result")).toStdString();
-        r.suggestionText = readText(doc, section, QStringLiteral("suggestion")).toStdString();
-        r.detectionImage = readPicture(visitFolder + '/' + pictureName(i, false));
-        r.analysisImage = readPicture(visitFolder + '/' + pictureName(i, true));
+        r.score = content.scores[i];
+        r.resultText = content.results[i].toStdString();
+        r.suggestionText = content.suggestions[i].toStdString();
+        r.detectionImage = pictures[2 * i];
+        r.analysisImage = pictures[2 * i + 1];
     }
     return true;
 }
 
 ReportStore::FreeTexts ReportStore::loadFreeTexts(const QString& visitFolder) {
     FreeTexts texts;
-    IniFile::Document doc;
-    if (!readDocument(visitFolder + '/' + kVisitFile, &doc, nullptr))
+    VisitFile::Content content;
+    if (!readVisitFile(visitFolder, &content, nullptr))
         return texts;
-    texts.suggestion = readText(doc, QStringLiteral("suggestion"), QStringLiteral("suggestion"));
-    texts.expert = readText(doc, QStringLiteral("expert"), QStringLiteral("expert"));
-    texts.products = readText(doc, QStringLiteral("products"), QStringLiteral("products"));
+    texts.suggestion = content.suggestion;
+    texts.expert = content.expert;
+    texts.products = content.products;
     return texts;
 }
 
@@ -320,16 +500,37 @@ std::vector<ReportStore::HistoryRow> ReportStore::listHistory(const QString& mem
         HistoryRow row;
         row.stamp = name;
         row.dateText = dateText(name);
-        IniFile::Document doc;
-        const bool readable = readDocument(folder.filePath(name) + '/' + kVisitFile, &doc, nullptr);
-        for (int s = 0; s < 9; ++s) {
-            bool found = false;
-            const QString v =
-                readable ? IniFile::find(doc, QString::number(s), QStringLiteral("score"), &found)
-                         : QString();
-            row.scores[s] = found ? v.left(kMaxValueChars) : QStringLiteral("0");
-        }
+        VisitFile::Content content;
+        row.damaged = !readVisitFile(folder.filePath(name), &content, &row.error);
+        if (!row.damaged)
+            row.scores = content.scoreTexts;
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+int ReportStore::removeStaleStaging(const QString& reportsRoot) {
+    int cleared = 0;
+    const QDir root(reportsRoot);
+    for (const QString& member :
+         root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString memberFolder = root.filePath(member);
+        for (const QString& name :
+             QDir(memberFolder)
+                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
+            const QRegularExpressionMatch match = stagingPattern().match(name);
+            if (!match.hasMatch())
+                continue;
+            const QString path = memberFolder + '/' + name;
+            const QString visit = memberFolder + '/' + match.captured(1);
+            if (match.captured(2) == QLatin1String("replaced") && !QFileInfo::exists(visit) &&
+                ::rename(nativePath(path).constData(), nativePath(visit).constData()) == 0) {
+                ++cleared;
+                continue;
+            }
+            if (QDir(path).removeRecursively())
+                ++cleared;
+        }
+    }
+    return cleared;
 }

@@ -40,14 +40,14 @@ std::array<QPoint, 9> radarPoints(const std::array<int, 8>& scores) {
         {643, -766},
     }};
     std::array<QPoint, 9> points;
-    int sum = 0;
+    long long sum = 0; // scores from memory are not bounded; the sum must not overflow
     for (int i = 0; i < 8; ++i) {
         const int s = scores[i];
         sum += s;
         points[i] = kRadarCentre +
                     QPoint(radarOffset(kSpokes[i].dxMilli, s), radarOffset(kSpokes[i].dyMilli, s));
     }
-    const int average = sum / 8;
+    const int average = int(sum / 8);
     points[8] = kRadarCentre - QPoint(0, radarOffset(1000, average));
     return points;
 }

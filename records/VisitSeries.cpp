@@ -1,15 +1,14 @@
 #include "VisitSeries.h"
 
 #include "IniFile.h"
+#include "RegularFile.h"
 #include "ReportStore.h"
+#include "VisitFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
-
-const QString kInfoFile = QStringLiteral("info.ini");
 
 bool isStamp(const QString& name) {
     if (name.size() != 12)
@@ -19,13 +18,6 @@ bool isStamp(const QString& name) {
             return false;
     }
     return true;
-}
-
-// A whole number in 0..100, or -1.
-int scoreValue(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok && v >= 0 && v <= 100 ? v : -1;
 }
 
 // A ± is a whole number of points; anything else counts as not measured.
@@ -46,29 +38,22 @@ bool VisitSeries::parseVisit(const QString& stamp, const QByteArray& infoBytes, 
         *reason = QStringLiteral("the folder name is not a date");
         return false;
     }
+    // A visit is readable exactly when the history and the summary can read
+    // it: the same parser decides.
+    VisitFile::Content content;
+    if (!VisitFile::parse(infoBytes, &content, reason))
+        return false;
+    v.scores = content.scores;
+    v.products = ReportStore::productNames(content.products);
+
+    // The keys steady capture adds; older visits lack them.
     const IniFile::Document doc = IniFile::parse(infoBytes);
-    const auto value = [&doc](int section, const char* key, bool* found) {
-        return IniFile::find(doc, QString::number(section), QLatin1String(key), found);
-    };
-    int sum = 0;
-    for (int i = 0; i < 8; ++i) {
-        bool found = false;
-        const int score = scoreValue(value(i, "score", &found));
-        if (!found || score < 0) {
-            *reason = QStringLiteral("no score for item %1").arg(i);
-            return false;
-        }
-        v.scores[i] = score;
-        sum += score;
-    }
     bool found = false;
-    const int average = scoreValue(value(8, "score", &found));
-    v.scores[8] = average >= 0 ? average : sum / 8;
     for (int i = 0; i < 9; ++i) {
-        const QString spread = value(i, "spread", &found);
+        const QString spread =
+            IniFile::find(doc, QString::number(i), QStringLiteral("spread"), &found);
         v.spreads[i] = found ? spreadValue(spread) : kNoSpread;
     }
-
     const QString capture = QStringLiteral("capture");
     v.steady = IniFile::find(doc, capture, QStringLiteral("mode"), &found)
                    .trimmed()
@@ -79,41 +64,17 @@ bool VisitSeries::parseVisit(const QString& stamp, const QByteArray& infoBytes, 
     else if (camera.compare(QLatin1String("wifi"), Qt::CaseInsensitive) == 0)
         v.camera = Camera::WiFi;
     v.frames = std::max(0, IniFile::find(doc, capture, QStringLiteral("frames"), &found).toInt());
-    const QString products =
-        IniFile::find(doc, QStringLiteral("products"), QStringLiteral("products"), &found)
-            .left(ReportStore::kMaxValueChars);
-    v.products = ReportStore::productNames(products);
     *visit = std::move(v);
     return true;
 }
 
 bool VisitSeries::readVisit(const QString& visitFolder, Visit* visit, QString* reason) {
-    const QString path = visitFolder + '/' + kInfoFile;
-    // A folder, a device or a pipe named like the visit file is never opened:
-    // reading one could block or swallow memory.
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        *reason = kInfoFile + QStringLiteral(" is missing");
+    // Only a regular file of visit-file size is read: a folder, device or pipe
+    // in its place is refused without blocking.
+    QByteArray bytes;
+    if (!RegularFile::read(visitFolder + QStringLiteral("/info.ini"), VisitFile::kMaxFileBytes,
+                           &bytes, reason))
         return false;
-    }
-    if (!info.isFile()) {
-        *reason = kInfoFile + QStringLiteral(" is not a regular file");
-        return false;
-    }
-    if (info.size() > kMaxInfoBytes) {
-        *reason = kInfoFile + QStringLiteral(" is too large");
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = kInfoFile + QStringLiteral(" cannot be read: ") + file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.read(kMaxInfoBytes + 1);
-    if (bytes.size() > kMaxInfoBytes) {
-        *reason = kInfoFile + QStringLiteral(" is too large");
-        return false;
-    }
     return parseVisit(QFileInfo(visitFolder).fileName(), bytes, visit, reason);
 }
 

@@ -10,25 +10,24 @@
 // A member's stored visits as the progress page charts them, read from each
 // visit folder's "info.ini" alone (never a picture), oldest first.
 //
-// Per visit: the eight item scores and the average (section "8", or the sum of
-// the eight divided by 8 when it is missing), each score's measured ± ("spread"
+// Per visit: the eight item scores and the average (section "8"), each score's
+// measured ± ("spread"
 // in the same section; absent or not a whole number >= 0 means no measured ±),
 // the capture kind (section "capture": "mode" steady or single, "camera" usb or
 // wifi, "frames"; absent keys mean a single frame from an unknown camera) and
 // the products recorded.
 //
 // A visit is left out, and named with the reason, when its "info.ini" is not a
-// regular readable file of sensible size, or one of the sections "0".."7" lacks
-// a whole-number score in 0..100: a chart never shows a point at zero for a
-// visit it could not read.
+// regular readable file of visit-file size or is not a whole visit file (one of
+// the sections "0".."8" lacks a score in 0..100; the visit file's own rule, so
+// the history marks the same visits damaged): a chart never shows a point at
+// zero for a visit it could not read.
 //
 // Threading: stateless; reads files only, so it may run on any thread.
 class VisitSeries {
 public:
     // No measured ±.
     static constexpr int kNoSpread = -1;
-    // A visit file larger than this is not a visit file.
-    static constexpr qint64 kMaxInfoBytes = 256 * 1024;
 
     enum class Camera { Unknown, Usb, WiFi };
 

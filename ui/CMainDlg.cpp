@@ -1,7 +1,9 @@
 #include "CMainDlg.h"
 
+#include "CAboutDlg.h"
 #include "CGdipButton.h"
 #include "CLoadingDlg.h"
+#include "CMessageBoxDLg.h"
 #include "CPreviewDlg.h"
 #include "CSingleReportDlg.h"
 #include "CSummaryReport.h"
@@ -66,7 +68,7 @@ bool loadStoredVisit(const QString& stamp, ItemResults& items) {
     const QString folder = ReportPaths::visitFolder(theApp(), CurrentMember::get(), stamp);
     if (ReportStore::loadVisit(folder, items, &error))
         return true;
-    theApp().ShowTip(TextLookup::text("IDS_WARN_CATCH") + error, CTessalyApp::TipError);
+    theApp().ShowTip(TextLookup::text("IDS_WARN_FILE") + error, CTessalyApp::TipError);
     return false;
 }
 
@@ -111,6 +113,23 @@ GradedTextTable gradedTextTable() {
     }
     return table;
 }
+
+// Enter and Return answer the discard question with No: only a click on
+// Discard drops results.
+class EnterDeclines : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                static_cast<QDialog*>(watched)->reject();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 CGdipButton* makeButton(QWidget* parent, int id, int picture) {
     auto* b = new CGdipButton(parent);
@@ -189,11 +208,7 @@ CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, QWidget* parent)
             m_compare->refreshControls();
         }
     };
-    calls.showAbout = [] {
-        theApp().ShowTip(TextLookup::text("IDS_APP_NAME") + ' ' +
-                             QCoreApplication::applicationVersion(),
-                         CTessalyApp::TipInfo);
-    };
+    calls.showAbout = [this] { CAboutDlg::Show(this); };
     m_preview = new CPreviewDlg(this, std::move(cameras), std::move(calls));
     // Plug-in and removal of cameras, for the program's real camera system.
     if (cameraSystem()) {
@@ -352,6 +367,7 @@ void CMainDlg::discardResults() {
     }
     delete m_summary;
     m_summary = nullptr;
+    m_unsavedResults = false;
     theApp().m_bResultsAvailable = 0;
     setItemButtonsVisible(false);
 }
@@ -423,6 +439,8 @@ void CMainDlg::OnAnalysisComplete() {
         return products;
     };
     m_summary = new CSummaryReport(m_fromHistory, m_items, this, std::move(sources));
+    m_unsavedResults = m_fromHistory == 0;
+    connect(m_summary, &CSummaryReport::visitSaved, this, [this] { m_unsavedResults = false; });
     showPanel(1218, m_summary);
 }
 
@@ -431,7 +449,19 @@ void CMainDlg::OnDeviceChange() {
         m_preview->OnDeviceChange();
 }
 
+bool CMainDlg::mayDiscardResults() {
+    if (!m_unsavedResults)
+        return true;
+    CMessageBoxDLg box(TextLookup::text("IDS_BACK_DISCARD_ASK"), TextLookup::text("IDS_DISCARD"),
+                       TextLookup::text("IDS_CANCEL"), this);
+    EnterDeclines enterDeclines;
+    box.installEventFilter(&enterDeclines);
+    return box.exec() == CMessageBoxDLg::Confirmed;
+}
+
 void CMainDlg::OnBack() {
+    if (!mayDiscardResults())
+        return;
     m_awaitedRun = 0; // a result still on its way belongs to no one now
     CTessalyApp& app = theApp();
     app.m_bResultsAvailable = 0;

@@ -53,7 +53,9 @@ public:
     void sendCompletion();
 
     // Drops the report panels and the results-available state (also asked for by
-    // the capture panel when a capture is retaken).
+    // the capture panel when a capture is retaken). Back asks first while fresh
+    // results are unsaved (the operator may be on the way to add a product on
+    // the start page and would lose the visit).
     void discardResults();
 
     // The platform's device-change notice, passed on to the capture panel.
@@ -109,6 +111,9 @@ private:
     void setItemButtonsVisible(bool visible);
     void layoutControls();
     void openStoredVisit();
+    // Asks before fresh results that were never saved are dropped; Enter and
+    // Escape keep them.
+    bool mayDiscardResults();
 
     int m_fromHistory;
     QString m_visitFolder;
@@ -130,4 +135,5 @@ private:
     CSummaryReport* m_summary = nullptr;
     std::array<CSingleReportDlg*, 8> m_single{};
     bool m_opened = false;
+    bool m_unsavedResults = false; // fresh results on screen that Save has not stored
 };

@@ -5,7 +5,10 @@
 #include "CMessageBoxDLg.h"
 #include "CTessalyApp.h"
 #include "CTipDlg.h"
+#include "LanguageSetting.h"
 #include "NetCameraSource.h"
+#include "QtTranslations.h"
+#include "ReportStore.h"
 #include "SingleInstance.h"
 #include "V4l2CameraSystem.h"
 #include "VelatrixResources.h"
@@ -14,6 +17,7 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <cstdio>
 
 void ProgramStartup::registerFontSubstitutes() {
@@ -58,6 +62,14 @@ int ProgramStartup::run(const QString& programFolder) {
     }
 
     Workspace::prepare(app);
+    // Qt's own dialogs (print, file) speak the remembered language from the start.
+    QtTranslations::apply(std::max(0, LanguageSetting::read(app)));
+    // Only one copy runs, so a visit staging folder found now is from a save
+    // that never finished.
+    if (const int unfinished =
+            ReportStore::removeStaleStaging(app.m_strAppPath + QStringLiteral("Reports")))
+        std::fprintf(stderr, "velatrix: %d unfinished visit save(s) cleared from Reports\n",
+                     unfinished);
     V4l2CameraSystem cameras;
     CMainDlg::setCameraSystem(&cameras);
     CMainDlg::setNetworkCameraFactory(NetCameraSource::factory());

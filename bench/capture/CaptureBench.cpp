@@ -5,16 +5,19 @@
 //
 // Baseline measured in the same run: OpenCV's own cvtColor(YUV2BGR_YUY2) plus
 // flip(-1) on the same sample. Our conversion and turn is reported as a ratio
-// to it (goal at most 1.5).
+// to it (goal at most 1.5). Also the program's JPEG decoder and encoder beside
+// OpenCV's image codecs on a 640 x 480 picture.
 //
 // Run: bench_capture --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "FrameConversion.h"
+#include "PictureCodec.h"
 #include "SkinItem.h"
 #include "SyntheticSkin.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -69,6 +72,47 @@ void ourConvertAndTurn(benchmark::State& state) {
     for (auto _ : state) {
         convertYuyvTurned(sample.data(), sample.size(), kWidth, kHeight, 0, frame);
         benchmark::DoNotOptimize(frame.data);
+    }
+}
+
+// A visit picture or Wi-Fi camera frame: 640 x 480 JPEG as the program writes it.
+const std::vector<uint8_t>& jpegSample() {
+    static const std::vector<uint8_t> jpeg = [] {
+        std::vector<uint8_t> bytes;
+        cv::imencode(".jpg", syntheticSkin(kWidth, kHeight), bytes);
+        return bytes;
+    }();
+    return jpeg;
+}
+
+void openCvDecode(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cv::imdecode(jpegSample(), cv::IMREAD_COLOR).data);
+}
+
+void ourDecode(benchmark::State& state) {
+    cv::Mat picture;
+    for (auto _ : state) {
+        PictureCodec::decode(jpegSample(), picture);
+        benchmark::DoNotOptimize(picture.data);
+    }
+}
+
+void openCvEncode(benchmark::State& state) {
+    const cv::Mat picture = syntheticSkin(kWidth, kHeight);
+    std::vector<uint8_t> bytes;
+    for (auto _ : state) {
+        cv::imencode(".jpg", picture, bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+void ourEncode(benchmark::State& state) {
+    const cv::Mat picture = syntheticSkin(kWidth, kHeight);
+    std::vector<uint8_t> bytes;
+    for (auto _ : state) {
+        PictureCodec::encodeJpeg(picture, bytes);
+        benchmark::DoNotOptimize(bytes.data());
     }
 }
 
@@ -135,6 +179,19 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("convert/ourYuyvTurned", ourConvertAndTurn)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    // The program's JPEG codec beside OpenCV's, which it replaced.
+    benchmark::RegisterBenchmark("jpeg/opencvDecode", openCvDecode)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("jpeg/ourDecode", ourDecode)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("jpeg/opencvEncode", openCvEncode)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("jpeg/ourEncode", ourEncode)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     for (int item = 0; item < kSkinItemCount; ++item) {
         const std::string name = "framePath/item" + std::to_string(item);
         benchmark::RegisterBenchmark(name.c_str(), framePath, item)
@@ -160,6 +217,14 @@ int main(int argc, char** argv) {
                     ours->second.real, ours->second.cpu, baseline->second.real,
                     baseline->second.cpu, ours->second.real / baseline->second.real,
                     ours->second.cpu / baseline->second.cpu);
+    for (const char* what : {"Decode", "Encode"}) {
+        const auto base = times.find(std::string("jpeg/opencv") + what);
+        const auto mine = times.find(std::string("jpeg/our") + what);
+        if (base != times.end() && mine != times.end() && base->second.cpu > 0)
+            std::printf("JPEG %s 640 x 480: ours %.3f ms cpu, OpenCV %.3f ms cpu, ratio %.2f\n",
+                        what, mine->second.cpu, base->second.cpu,
+                        mine->second.cpu / base->second.cpu);
+    }
     const ReporterTime* slowest = nullptr;
     std::string slowestName;
     for (const auto& [name, time] : times) {

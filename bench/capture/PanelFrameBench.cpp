@@ -1,9 +1,9 @@
 // The capture panel's own frame handler at 640 x 480 on one core: a YUYV
-// sample converted and turned as the camera thread does, then handed to
-// CPreviewDlg::OnCameraFrame with real-time detection on, for the live item of
-// each capture position (the slowest decides; target at most 8 ms median).
-// The GUI side's read of the frame for painting is timed too: it is all the
-// GUI thread ever waits for.
+// sample converted and turned as the camera thread does, then handed to the
+// panel's live-frame sink (LiveFrameSink::OnCameraFrame) with real-time
+// detection on, for the live item of each capture position (the slowest decides; target at most 8
+// ms median). The GUI side's read of the frame for painting is timed too: it is all the GUI thread
+// ever waits for.
 //
 // Baseline in the same run: OpenCV's cvtColor(YUV2BGR_YUY2) plus flip(-1).
 //
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -79,7 +80,8 @@ struct Panel {
         panel = std::make_unique<CPreviewDlg>(nullptr, CPreviewDlg::Cameras{&sinks, &cameras, {}},
                                               std::move(calls));
         panel->resize(1340, 850);
-        panel->OnTimer(14);
+        // The first detection opens the bench camera at once.
+        QMetaObject::invokeMethod(panel->findChild<QTimer*>(QStringLiteral("timer14")), "timeout");
     }
 };
 
@@ -101,13 +103,13 @@ void panelFramePath(benchmark::State& state, int capturesBefore, bool live) {
     const std::vector<uint8_t> bytes = yuyvSample();
     cv::Mat frame;
     convertYuyvTurned(bytes.data(), bytes.size(), kWidth, kHeight, 0, frame);
-    p.panel->OnCameraFrame(frame);
+    p.panel->frameSink().OnCameraFrame(frame);
     for (int i = 0; i < capturesBefore; ++i)
         p.panel->OnCapture();
     p.panel->findChild<QCheckBox*>(QStringLiteral("1297"))->setChecked(live);
     for (auto _ : state) {
         convertYuyvTurned(bytes.data(), bytes.size(), kWidth, kHeight, 0, frame);
-        p.panel->OnCameraFrame(frame);
+        p.panel->frameSink().OnCameraFrame(frame);
     }
     QCoreApplication::processEvents();
 }
@@ -115,7 +117,7 @@ void panelFramePath(benchmark::State& state, int capturesBefore, bool live) {
 void guiFrameRead(benchmark::State& state) {
     Panel p;
     cv::Mat frame(kHeight, kWidth, CV_8UC3, cv::Scalar(40, 80, 160));
-    p.panel->OnCameraFrame(frame);
+    p.panel->frameSink().OnCameraFrame(frame);
     for (auto _ : state)
         benchmark::DoNotOptimize(p.panel->currentFrameCopy().data);
 }

@@ -1,8 +1,9 @@
-// The report store and the summary page. Targets: saving a visit (16 JPEGs and
-// "info.ini") within 150 ms; opening a stored visit to a drawn summary within
-// 300 ms; one repaint of the summary page within 5 ms. Each is reported beside
-// a baseline of the same work done by the libraries alone, measured in the same
-// run: OpenCV writing / reading 16 JPEGs, Qt painting the page's background.
+// The report store and the summary page, each beside a baseline of the same
+// work done by the libraries alone, measured in the same run. Targets: saving a
+// visit (16 JPEGs and "info.ini", on the disk before it counts) within 1.5
+// times OpenCV writing the 16 JPEGs; opening a stored visit to a drawn summary
+// within 1.5 times OpenCV reading them; one repaint of the summary page within
+// 5 ms (Qt painting the page's background).
 //
 //   cmake --build build --target bench_records && build/bench/records/bench_records
 #include "CSummaryReport.h"
@@ -85,7 +86,20 @@ void BM_SaveVisit(benchmark::State& state) {
             state.SkipWithError("save failed");
     }
 }
-BENCHMARK(BM_SaveVisit)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_SaveVisit)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
+
+// A same-minute re-save: the whole folder is exchanged for the new one.
+void BM_ResaveVisitSameMinute(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QDateTime when(QDate(2019, 6, 1), QTime(10, 0));
+    const QString stamp =
+        ReportStore::saveVisit(f.member, when, f.items, "overall", "expert", {"A"}).stamp;
+    for (auto _ : state) {
+        if (!ReportStore::saveVisit(f.member, when, f.items, "overall", "expert", {"A"}, stamp).ok)
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_ResaveVisitSameMinute)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
 void BM_Baseline_OpenCvWrite16Jpegs(benchmark::State& state) {
     Fixture& f = fixture();
@@ -99,7 +113,10 @@ void BM_Baseline_OpenCvWrite16Jpegs(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_Baseline_OpenCvWrite16Jpegs)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_Baseline_OpenCvWrite16Jpegs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30)
+    ->UseRealTime();
 
 QString storedVisit() {
     Fixture& f = fixture();
@@ -124,7 +141,23 @@ void BM_OpenStoredVisitToDrawnSummary(benchmark::State& state) {
         benchmark::DoNotOptimize(target.bits());
     }
 }
-BENCHMARK(BM_OpenStoredVisitToDrawnSummary)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenStoredVisitToDrawnSummary)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
+
+// The store's part of opening: the visit file and the 16 pictures.
+void BM_LoadVisit(benchmark::State& state) {
+    const QString folder = storedVisit();
+    // The main window's results exist already; only filling them counts.
+    ItemResults items = makeItemResults();
+    for (auto _ : state) {
+        if (!ReportStore::loadVisit(folder, items, nullptr))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(items[7].analysisImage.data);
+    }
+}
+BENCHMARK(BM_LoadVisit)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 void BM_Baseline_OpenCvRead16Jpegs(benchmark::State& state) {
     const std::string folder = storedVisit().toStdString();
@@ -136,7 +169,10 @@ void BM_Baseline_OpenCvRead16Jpegs(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_Baseline_OpenCvRead16Jpegs)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Baseline_OpenCvRead16Jpegs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
 
 void BM_SummaryRepaint(benchmark::State& state) {
     const QString folder = storedVisit();

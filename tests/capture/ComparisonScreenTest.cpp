@@ -4,9 +4,11 @@
 #include "CVideoViewDlg.h"
 #include "ComparisonFakes.h"
 #include "CurrentMember.h"
+#include "DataPaths.h"
 #include "FrameSinks.h"
 #include "MemberRecord.h"
-#include "PicturePrinter.h"
+#include "PageExport.h"
+#include "PdfText.h"
 #include "Presetting.h"
 #include "TextLookup.h"
 
@@ -63,6 +65,7 @@ protected:
     void SetUp() override {
         f.app.m_strMemberImagePath = f.dir.path() + "Guests-Image/Li";
         QDir().mkpath(f.app.m_strMemberImagePath);
+        QDir().mkpath(DataPaths::memberReportFolder(f.app, "Li"));
         member.selected = 1;
         member.name = "Li";
         member.sex = "Female";
@@ -77,8 +80,7 @@ protected:
         screen.reset();
         CurrentMember::set(nullptr);
         CTessalyPicDlg::setOpenDialogHook({});
-        CTessalyPicDlg::setPdfDialogHook({});
-        PicturePrinter::setDialogHook({});
+        PageExport::setSeamsForTesting({});
     }
 
     QString writePicture(const QString& name, const cv::Scalar& bgr) {
@@ -144,7 +146,7 @@ TEST_P(DoubleClick, OpensTheChooserOnlyInsideAComparedPicture) {
         return;
     }
     ASSERT_EQ(starts.size(), 1);
-    EXPECT_EQ(starts[0], f.app.m_strMemberImagePath);
+    EXPECT_EQ(starts[0], DataPaths::memberReportFolder(f.app, "Li")) << "where the visits are";
     EXPECT_FALSE(screen->findChild<QLabel*>(QString::number(1119 + c.picture))->isVisible());
     EXPECT_TRUE(screen->findChild<CGdipButton*>(QString::number(1206 + c.picture))->isVisible());
 }
@@ -311,7 +313,7 @@ TEST_F(ComparisonScreenTest, SaveWritesTheScreenAsAnUncompressedBitmapWithTheExa
                     .hasMatch())
         << name.toStdString();
     ASSERT_EQ(f.tips.size(), 1);
-    EXPECT_EQ(f.tips[0], "0:" + TextLookup::text("IDS_SAVE_SUCCESS") + "(" + path + ")");
+    EXPECT_EQ(f.tips[0], "0:" + TextLookup::text("IDS_SAVE_SUCCESS") + " (" + path + ")");
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -393,36 +395,89 @@ TEST_F(ComparisonScreenTest, PrintingDeletesNoSavedFileAndWritesNone) {
     const QByteArray before = f.dir.read(QDir(f.dir.path()).relativeFilePath(saved));
     const QString pdf = f.dir.file("printed.pdf");
     QString documentName;
-    PicturePrinter::setDialogHook([&](QPrinter& printer) {
-        documentName = printer.docName();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
+    const auto printers = [] {
+        return QList<PageExport::PrinterEntry>{{QStringLiteral("Front desk"), QPrinter::Idle}};
+    };
+    PageExport::setSeamsForTesting({{},
+                                    [&](QPrinter& printer) {
+                                        documentName = printer.docName();
+                                        printer.setOutputFormat(QPrinter::PdfFormat);
+                                        printer.setOutputFileName(pdf);
+                                        return true;
+                                    },
+                                    printers});
     EXPECT_TRUE(screen->printScreen());
     EXPECT_TRUE(QFile::exists(saved)) << "the operator's saved screen stays";
     EXPECT_EQ(f.dir.read(QDir(f.dir.path()).relativeFilePath(saved)), before);
-    EXPECT_TRUE(documentName.startsWith(f.app.m_strMemberImagePath + "/Comparison/Li_"));
+    // The job is named after the page, not after the customer's file.
+    EXPECT_TRUE(documentName.startsWith(TextLookup::text("IDS_MAIN_SGDB") + " "));
+    EXPECT_FALSE(documentName.contains("Li_"));
     EXPECT_TRUE(f.dir.read("printed.pdf").startsWith("%PDF"));
 
-    PicturePrinter::setDialogHook([](QPrinter&) { return false; });
+    PageExport::setSeamsForTesting({{}, [](QPrinter&) { return false; }, printers});
     EXPECT_FALSE(screen->printScreen());
     EXPECT_TRUE(QFile::exists(saved));
     EXPECT_EQ(QDir(f.app.m_strMemberImagePath + "/Comparison").entryList(QDir::Files).size(), 1);
     EXPECT_EQ(f.tips.size(), 1) << "printing shows no save tip";
+
+    PageExport::setSeamsForTesting({{}, {}, [] { return QList<PageExport::PrinterEntry>{}; }});
+    EXPECT_FALSE(screen->printScreen());
+    EXPECT_EQ(f.tips.last(), "1:" + TextLookup::text("IDS_NO_PRINTER"));
+}
+
+TEST_F(ComparisonScreenTest, PrintedPageLeavesOutButtonsAndDoubleClickHints) {
+    screen->show();
+    const QImage onScreen = screen->screenPicture();
+    const QImage printed = PageExport::printPicture(screen->exportPage());
+    ASSERT_EQ(printed.size(), onScreen.size());
+    for (const char* id : {"1105", "1104", "1103", "1299", "1120"}) {
+        const QRect r = screen->findChild<QWidget*>(id)->geometry();
+        EXPECT_NE(printed.copy(r), onScreen.copy(r)) << id << " is printed";
+        EXPECT_TRUE(screen->findChild<QWidget*>(id)->isVisible()) << id << " is back on screen";
+    }
+    EXPECT_EQ(printed.copy(area(0)), onScreen.copy(area(0))) << "the pictures are the page";
+}
+
+TEST_F(ComparisonScreenTest, WithTheWifiCameraTheLiveAreaSaysUsbOnlyAndPlayIsOff) {
+    f.app.m_bNetCameraMode = 1;
+    f.app.m_bCameraStreaming = 1;
+    screen->show();
+    screen->refreshControls();
+    auto* hint = screen->findChild<QLabel*>("1119");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), TextLookup::text("IDS_COMPARE_WIFI"));
+    EXPECT_FALSE(screen->findChild<CGdipButton*>("1105")->isEnabled());
+    std::thread([&] { sinks.deliverButton(); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->isPaused()) << "nor does the camera's button pause";
+
+    f.app.m_bNetCameraMode = 0;
+    screen->refreshControls();
+    EXPECT_EQ(hint->text(), TextLookup::text("IDS_COMPARE_PAUSE"));
+    EXPECT_TRUE(screen->findChild<CGdipButton*>("1105")->isEnabled());
+    f.app.m_bCameraStreaming = 0;
 }
 
 TEST_F(ComparisonScreenTest, PdfExportWritesTheChosenFileWithItsExtension) {
     screen->show();
     QString proposed;
-    CTessalyPicDlg::setPdfDialogHook([&](QWidget*, const QString& p) {
-        proposed = p;
-        return f.dir.file("visit");
-    });
+    PageExport::setSeamsForTesting({[&](QWidget*, const QString& p) {
+                                        proposed = p;
+                                        return f.dir.file("visit");
+                                    },
+                                    {},
+                                    {}});
     ASSERT_TRUE(screen->exportPdf());
     EXPECT_TRUE(proposed.startsWith(f.app.m_strMemberImagePath + "/Comparison/Li_"));
     EXPECT_TRUE(proposed.endsWith(".pdf"));
     EXPECT_TRUE(f.dir.read("visit.pdf").startsWith("%PDF"));
+    QDir().mkpath(TempProgramFolder::artifactsFolder());
+    QFile::remove(TempProgramFolder::artifactsFolder() + "comparison_screen.pdf");
+    QFile::copy(f.dir.file("visit.pdf"),
+                TempProgramFolder::artifactsFolder() + "comparison_screen.pdf");
+    const QString text = PdfText::text(f.dir.file("visit.pdf"));
+    EXPECT_TRUE(text.contains("Li")) << text.toStdString();
+    EXPECT_FALSE(text.contains(TextLookup::text("IDS_COMPARE_DOUBLECLICK"))) << "no hints";
     ASSERT_EQ(f.tips.size(), 1);
     EXPECT_TRUE(f.tips[0].startsWith("0:"));
 }

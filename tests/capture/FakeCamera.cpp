@@ -57,6 +57,12 @@ void FakeCameraSystem::pressButton() {
     std::thread([&sinks] { sinks.deliverButton(); }).join();
 }
 
+void FakeNetworkCamera::pushFrame(const cv::Mat& frame) const {
+    FrameSinks* sinks = m_request.sinks;
+    CameraFrameSink* sink = m_request.sink;
+    std::thread([sinks, sink, frame] { sinks->deliverFrameTo(sink, frame); }).join();
+}
+
 cv::Mat solidFrame(int blue, int green, int red, int width, int height) {
     return cv::Mat(height, width, CV_8UC3, cv::Scalar(blue, green, red));
 }

@@ -70,6 +70,8 @@ public:
     void confirmStreamOpened() override { ++confirmations; }
 
     const Request& request() const { return m_request; }
+    // Delivers a frame from another thread, as the Wi-Fi capture thread does.
+    void pushFrame(const cv::Mat& frame) const;
     bool running = true;
     int confirmations = 0;
 

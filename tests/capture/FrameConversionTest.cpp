@@ -156,6 +156,36 @@ TEST(YuyvConversion, MatchesTheIntegerFormulaForEveryInputAtItsTurnedPlace) {
     }
 }
 
+TEST(YuyvConversion, MatchesTheIntegerFormulaOnEveryInput) {
+    // Every (Y, U, V) triple, through the converter's wide blocks: one frame
+    // per U, one row per V, pair k carrying Y0 = k and Y1 = 255 - k.
+    const int w = 512;
+    const int h = 256;
+    std::vector<uint8_t> bytes(std::size_t(w) * 2 * h);
+    cv::Mat frame;
+    for (int u = 0; u < 256; ++u) {
+        for (int v = 0; v < h; ++v) {
+            for (int k = 0; k < w / 2; ++k) {
+                uint8_t* p = &bytes[(std::size_t(v) * w / 2 + k) * 4];
+                p[0] = uint8_t(k);
+                p[1] = uint8_t(u);
+                p[2] = uint8_t(255 - k);
+                p[3] = uint8_t(v);
+            }
+        }
+        ASSERT_TRUE(convertYuyvTurned(bytes.data(), bytes.size(), w, h, 0, frame));
+        for (int v = 0; v < h; ++v) {
+            const cv::Vec3b* row = frame.ptr<cv::Vec3b>(h - 1 - v);
+            for (int k = 0; k < w / 2; ++k) {
+                ASSERT_EQ(row[w - 1 - 2 * k], referencePixel(k, u, v))
+                    << "Y " << k << " U " << u << " V " << v;
+                ASSERT_EQ(row[w - 2 - 2 * k], referencePixel(255 - k, u, v))
+                    << "Y " << 255 - k << " U " << u << " V " << v;
+            }
+        }
+    }
+}
+
 TEST(CameraSamples, BrokenSamplesYieldNoFrameAndNoCrash) {
     const std::vector<uint8_t> bytes(100, 0x55);
     cv::Mat frame(2, 2, CV_8UC3);

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <opencv2/imgproc.hpp>
 
@@ -33,6 +34,11 @@ namespace {
 
 QString text(const char* key) {
     return TextLookup::text(key);
+}
+
+QString lightText(int light) {
+    const char* keys[] = {"IDS_RADIO_WHITE", "IDS_RADIO_POR", "IDS_RADIO_UV"};
+    return text(keys[light - 1]);
 }
 
 class PreviewDlgTest : public ::testing::Test {
@@ -70,10 +76,16 @@ protected:
     CPreviewDlg& streaming() {
         cameras.plugIn();
         make();
-        panel->OnTimer(14);
+        fire(14);
         return *panel;
     }
 
+    // Fires a timer by its number, as its interval ending would.
+    void fire(int id) {
+        auto* timer = panel->findChild<QTimer*>(QStringLiteral("timer%1").arg(id));
+        ASSERT_NE(timer, nullptr) << id;
+        QMetaObject::invokeMethod(timer, "timeout");
+    }
     bool shown(const char* id) const {
         auto* w = panel->findChild<QWidget*>(QString::fromLatin1(id));
         return w && w->isVisibleTo(panel.get());
@@ -115,10 +127,11 @@ TEST_F(PreviewDlgTest, StartsWaitingAndShowsTheControlsOnceTheCameraStreams) {
     for (const char* id : {"1011", "1056", "1057", "1097", "1297", "1054", "1055", "1111"})
         EXPECT_FALSE(shown(id)) << id;
     EXPECT_TRUE(panel->isTimerActive(14));
+    EXPECT_EQ(panel->lightBadgeText(), QString()) << "no light named without a picture";
     EXPECT_EQ(panel->findChild<QWidget*>("1011")->geometry(),
               QRect((1370 - 640) * 11 / 25, 40, 640, 480));
 
-    panel->OnTimer(14);
+    fire(14);
     EXPECT_EQ(app.m_bCameraStreaming.load(), 1);
     EXPECT_FALSE(shown("1013"));
     for (const char* id : {"1011", "1056", "1057", "1097", "1297", "1111", "1257"})
@@ -126,12 +139,13 @@ TEST_F(PreviewDlgTest, StartsWaitingAndShowsTheControlsOnceTheCameraStreams) {
     for (const char* id : {"1054", "1055", "1115", "1012"})
         EXPECT_FALSE(shown(id)) << id;
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_forehead"));
+    EXPECT_EQ(panel->lightBadgeText(), lightText(1));
     // White light two seconds later, and again 300 ms after that.
     EXPECT_TRUE(cameras.lights.empty());
     EXPECT_TRUE(panel->isTimerActive(22));
-    panel->OnTimer(22);
+    fire(22);
     EXPECT_TRUE(panel->isTimerActive(19));
-    panel->OnTimer(19);
+    fire(19);
     EXPECT_EQ(cameras.lights, (std::vector<int>{1, 1}));
     EXPECT_EQ(comparisonLights, (std::vector<int>{0}));
 }
@@ -157,6 +171,7 @@ TEST_F(PreviewDlgTest, SixFullFaceCapturesWalkThePromptsAndLights) {
         EXPECT_EQ(cameras.lights.back(), steps[i].light);
         EXPECT_EQ(shown("1055"), steps[i].retakeShown);
         EXPECT_EQ(slotValue(i + 1), 10 * (i + 1));
+        EXPECT_EQ(panel->lightBadgeText(), lightText(steps[i].light)) << "the light is named";
     }
     EXPECT_EQ(cameras.lights, (std::vector<int>{1, 2, 2, 2, 3, 1}));
     EXPECT_FALSE(shown("1056"));
@@ -204,21 +219,21 @@ TEST_F(PreviewDlgTest, OneSingleAreaPressGivesThreeCapturesUnderThreeLights) {
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_nomove"));
     EXPECT_TRUE(panel->isTimerActive(15));
     EXPECT_TRUE(panel->isTimerActive(18));
-    panel->OnTimer(18);
-    panel->OnTimer(18);
+    fire(18);
+    fire(18);
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_nomove") + "..");
 
     cameras.pushFrame(solidFrame(22, 22, 22));
-    panel->OnTimer(15);
+    fire(15);
     cameras.pushFrame(solidFrame(33, 33, 33));
-    panel->OnTimer(15);
+    fire(15);
     EXPECT_EQ((std::vector<int>{slotValue(1), slotValue(2), slotValue(3), slotValue(4),
                                 slotValue(5), slotValue(6)}),
               (std::vector<int>{11, 11, 22, 22, 22, 33}));
     EXPECT_EQ(cameras.lights, (std::vector<int>{2, 3, 1}));
     // The step after the last capture ends the sequence.
     EXPECT_TRUE(panel->isTimerActive(15));
-    panel->OnTimer(15);
+    fire(15);
     EXPECT_TRUE(button("1056")->isEnabled());
     EXPECT_EQ(button("1056")->labelText(), text("IDS_CAPTURE"));
     EXPECT_FALSE(shown("1056"));
@@ -226,7 +241,7 @@ TEST_F(PreviewDlgTest, OneSingleAreaPressGivesThreeCapturesUnderThreeLights) {
     EXPECT_TRUE(shown("1055"));
     EXPECT_FALSE(panel->isTimerActive(18));
     EXPECT_FALSE(panel->tipEmphasis());
-    EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_FINISH"));
+    EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_FINISH_SINGLE")) << "three pictures, not six";
 
     click("1055");
     EXPECT_EQ(panel->sequence().nextSlot(), 1) << "single-area retake releases all";
@@ -237,8 +252,8 @@ TEST_F(PreviewDlgTest, SingleAreaStepsComeTwoSecondsApartOnTheRealTimers) {
     streaming();
     click("1057");
     // The white light of start-up and of the switch, and its repeat, out of the way.
-    panel->OnTimer(22);
-    panel->OnTimer(19);
+    fire(22);
+    fire(19);
     cameras.pushFrame(solidFrame(5, 5, 5));
     QElapsedTimer clock;
     clock.start();
@@ -342,9 +357,19 @@ TEST_F(PreviewDlgTest, CameraButtonCapturesOrStartsOnlyWhenTheButtonWouldWork) {
          },
          2, 0},
         {"waiting for a camera", [this] { panel->showCaptureControls(false); }, 0, 0},
+        // Another screen is shown: the press is not the panel's.
+        {"panel hidden", [this] { panel->hide(); }, 0, 0},
+        {"panel hidden with all six",
+         [this] {
+             for (int i = 0; i < 6; ++i)
+                 capture(i);
+             panel->hide();
+         },
+         6, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        panel->show();
         panel->returnToCaptureLayout();
         runs = 0;
         c.arrange();
@@ -376,7 +401,7 @@ TEST_F(PreviewDlgTest, FramesAreIgnoredUntilACameraStreams) {
     cameras.plugIn();
     make();
     const cv::Mat before = panel->currentFrameCopy();
-    panel->OnCameraFrame(solidFrame(50, 50, 50));
+    panel->frameSink().OnCameraFrame(solidFrame(50, 50, 50));
     EXPECT_EQ(cv::norm(panel->currentFrameCopy(), before, cv::NORM_INF), 0.0);
 }
 
@@ -421,7 +446,7 @@ TEST_F(PreviewDlgTest, CameraPulledOutWhileCapturingReleasesEverythingAndWaits) 
     EXPECT_FALSE(shown("1022"));
     EXPECT_TRUE(panel->isTimerActive(17));
 
-    panel->OnTimer(17);
+    fire(17);
     EXPECT_TRUE(shown("CConectFailDlg"));
     EXPECT_TRUE(shown("1022"));
     EXPECT_FALSE(shown("1013"));
@@ -439,31 +464,16 @@ TEST_F(PreviewDlgTest, CameraPulledOutWhileCapturingReleasesEverythingAndWaits) 
     EXPECT_EQ(panel->currentFrameCopy().at<cv::Vec3b>(0, 0)[0], 77);
 }
 
-TEST_F(PreviewDlgTest, CameraPluggedInBeforeTheNoticeCancelsIt) {
-    make();
-    panel->OnTimer(14);
-    EXPECT_TRUE(panel->isTimerActive(17));
-    EXPECT_EQ(networkStarts, 0) << "auto-connect is off by default";
-    cameras.plugIn();
-    panel->OnDeviceChange();
-    EXPECT_FALSE(panel->isTimerActive(17));
-    EXPECT_TRUE(shown("1056"));
-    EXPECT_FALSE(shown("CConectFailDlg"));
-    // A second arrival while streaming keeps the open device.
-    panel->OnDeviceChange();
-    EXPECT_EQ(cameras.created, 1);
-}
-
 TEST_F(PreviewDlgTest, RetryWaitsFiveSecondsMoreForACamera) {
     make();
-    panel->OnTimer(14);
-    panel->OnTimer(17);
+    fire(14);
+    fire(17);
     ASSERT_TRUE(shown("1022"));
     click("1022");
     EXPECT_FALSE(shown("1022"));
     EXPECT_TRUE(shown("1013"));
     EXPECT_TRUE(panel->isTimerActive(17));
-    panel->OnTimer(17);
+    fire(17);
     EXPECT_TRUE(shown("1022"));
 }
 
@@ -479,7 +489,7 @@ TEST_F(PreviewDlgTest, ACameraThatCannotOpenLeavesThePanelWaiting) {
         cameras.plugIn();
         cameras.openStatus = c.status;
         make();
-        panel->OnTimer(14);
+        fire(14);
         EXPECT_EQ(app.m_bCameraStreaming.load(), 0);
         EXPECT_EQ(panel->cameraDevice(), nullptr);
         EXPECT_FALSE(shown("1056"));
@@ -492,60 +502,51 @@ TEST_F(PreviewDlgTest, ACameraThatCannotOpenLeavesThePanelWaiting) {
     }
 }
 
-TEST_F(PreviewDlgTest, WiFiCameraConnectsOnRequestOnceAtATime) {
-    IniFile::write(app.settingsFile(), "setup", "netcamera", "127.0.0.1");
+// The connection's own cases are in CameraConnectionTest; here the panel's
+// side of a Wi-Fi camera that drops out after two captures.
+TEST_F(PreviewDlgTest, WiFiCameraLostWithTwoCapturesKeepsThemAndRetryReconnects) {
     make();
-    panel->OnTimer(14);
-    panel->OnTimer(17);
+    fire(14);
+    fire(17);
+    auto* notice = panel->findChild<CConectFailDlg*>("CConectFailDlg");
+    EXPECT_EQ(notice->text(), text("IDS_CONNECT_FAIL"));
     click("1102");
     QCoreApplication::processEvents();
     ASSERT_EQ(networkStarts, 1);
-    EXPECT_EQ(network->request().address, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(network->request().streamPort, 8196);
-    EXPECT_EQ(network->request().controlPort, 15002);
-    EXPECT_EQ(app.m_bNetCameraMode.load(), 1);
-
-    CameraMessage again(CameraMessage::WM_CAMERA_CONNECT, 0, 0);
-    QCoreApplication::sendEvent(panel.get(), &again);
-    EXPECT_EQ(networkStarts, 1) << "second request ignored";
-
-    CameraMessage opened(CameraMessage::WM_CAMERA_STREAM_OPENED, 0, 1);
-    QCoreApplication::sendEvent(panel.get(), &opened);
-    EXPECT_EQ(app.m_bCameraStreaming.load(), 1);
-    EXPECT_EQ(network->confirmations, 1) << "frames flow once the panel has switched";
+    auto send = [&](QEvent::Type type, long long lParam) {
+        CameraMessage message(type, 0, lParam);
+        QCoreApplication::sendEvent(&panel->connection(), &message);
+    };
+    send(CameraMessage::WM_CAMERA_STREAM_OPENED, 1);
     EXPECT_TRUE(shown("1056"));
     EXPECT_FALSE(shown("CConectFailDlg"));
-    network->request().sink->OnCameraFrame(solidFrame(1, 2, 3));
-    EXPECT_EQ(panel->currentFrameCopy().at<cv::Vec3b>(0, 0), cv::Vec3b(1, 2, 3));
-    // Device changes are not for the Wi-Fi camera.
-    cameras.plugIn();
-    panel->OnDeviceChange();
-    EXPECT_EQ(cameras.created, 0);
+    for (int value : {1, 2}) {
+        network->pushFrame(solidFrame(value, value, value));
+        click("1056");
+    }
+    ASSERT_EQ(panel->sequence().nextSlot(), 3);
 
-    // The stream ends: back to waiting, the source released, a new request works.
     network->running = false;
-    CameraMessage lost(CameraMessage::WM_CAMERA_CONNECTING, 0, 0);
-    QCoreApplication::sendEvent(panel.get(), &lost);
-    EXPECT_EQ(networksAlive, 0);
-    EXPECT_EQ(app.m_bNetCameraMode.load(), 0);
-    EXPECT_EQ(app.m_bCameraStreaming.load(), 0);
+    send(CameraMessage::WM_CAMERA_CONNECTING, 0);
+    EXPECT_EQ(panel->sequence().nextSlot(), 3) << "the captures taken are kept";
     EXPECT_FALSE(shown("1056"));
     EXPECT_TRUE(shown("1013"));
-    panel->OnCameraConnect(0);
-    EXPECT_EQ(networkStarts, 2);
+    fire(17);
+    EXPECT_TRUE(shown("CConectFailDlg"));
+    EXPECT_EQ(notice->text(), text("IDS_NETCAMERA_LOST")) << "worded for the Wi-Fi camera";
+
+    click("1022");
+    EXPECT_EQ(networkStarts, 2) << "Retry asks the Wi-Fi camera again";
+    send(CameraMessage::WM_CAMERA_STREAM_OPENED, 1);
+    EXPECT_TRUE(shown("1056"));
+    EXPECT_TRUE(shown("1055"));
+    EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_faceL"));
+    EXPECT_EQ((std::vector<int>{slotValue(1), slotValue(2)}), (std::vector<int>{1, 2}));
+    network->pushFrame(solidFrame(3, 3, 3));
+    click("1056");
+    EXPECT_EQ(slotValue(3), 3);
     panel.reset();
     EXPECT_EQ(networksAlive, 0) << "the panel stops its source when it goes";
-}
-
-TEST_F(PreviewDlgTest, AutoConnectAsksForTheWiFiCameraWhenNoUsbCameraIsFound) {
-    IniFile::write(app.settingsFile(), "setup", "netcamera_auto", "1");
-    IniFile::write(app.settingsFile(), "setup", "netcamera_port", "18196");
-    make();
-    panel->OnTimer(14);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(networkStarts, 1);
-    EXPECT_EQ(network->request().address, QString::fromLatin1(CNetCameraCapture::defaultAddress));
-    EXPECT_EQ(network->request().streamPort, 18196);
 }
 
 TEST_F(PreviewDlgTest, GuestAndMemberFoldersAreMadeThroughTheSafeName) {
@@ -582,7 +583,7 @@ TEST_F(PreviewDlgTest, EnterAndEscapeAreSwallowedAndTheMiddleButtonOpensAbout) {
     QTest::mouseRelease(panel.get(), Qt::MiddleButton, {}, QPoint(5, 5));
     EXPECT_FALSE(panel->isTimerActive(13));
     QTest::mousePress(panel.get(), Qt::MiddleButton, {}, QPoint(5, 5));
-    panel->OnTimer(13);
+    fire(13);
     EXPECT_EQ(abouts, 1);
 }
 

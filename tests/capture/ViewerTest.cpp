@@ -3,11 +3,14 @@
 #include "CVideoViewDlg.h"
 #include "ComparisonFakes.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <opencv2/imgcodecs.hpp>
@@ -130,6 +133,29 @@ TEST_F(ViewerTest, SavePictureAsProposesTheTimeAndWritesJpegUnderTheChosenName) 
 
     CImageViewDlg::setSaveDialogHook([](QWidget*, const QString&) { return QString(); });
     EXPECT_FALSE(viewer.savePictureAs()) << "cancel writes nothing";
+}
+
+TEST_F(ViewerTest, ContextMenuSpeaksTheChosenLanguage) {
+    const struct {
+        int language;
+        const char* expected;
+    } cases[] = {{0, "图片另存为"}, {1, "圖片另存新檔"}, {2, "Save picture as"}};
+    CImageViewDlg viewer(colourPicture({10, 200, 30}));
+    viewer.show();
+    for (const auto& c : cases) {
+        TextLookup::chooseLanguageFile(c.language);
+        QString caption;
+        QTimer::singleShot(50, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                if (!menu->actions().isEmpty())
+                    caption = menu->actions().first()->text();
+                menu->close();
+            }
+        });
+        QTest::mouseClick(&viewer, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+        EXPECT_EQ(caption, QString::fromUtf8(c.expected)) << c.language;
+    }
+    TextLookup::chooseLanguageFile(2);
 }
 
 TEST_F(ViewerTest, UnwritableJpegTargetGivesAnErrorTipAndLeavesNoFile) {

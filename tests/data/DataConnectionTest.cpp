@@ -386,21 +386,25 @@ TEST_P(DamagedFile, IsReportedAndNeverTouched) {
     EXPECT_FALSE(QFileInfo::exists(members() + "-journal"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Damages, DamagedFile,
-    ::testing::Values(
-        DamageCase{"NotADatabase",
-                   [](const QString& path) {
-                       QFile f(path);
-                       ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                       f.write(patternBytes(64 * 1024));
-                   }},
-        DamageCase{"TruncatedToHalf",
-                   [](const QString& path) { QFile::resize(path, QFileInfo(path).size() / 2); }},
-        DamageCase{"LastPageCut",
-                   [](const QString& path) { QFile::resize(path, QFileInfo(path).size() - 4096); }},
-        DamageCase{"Empty", [](const QString& path) { QFile::resize(path, 0); }}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedFile,
+                         ::testing::Values(DamageCase{"NotADatabase",
+                                                      [](const QString& path) {
+                                                          QFile f(path);
+                                                          ASSERT_TRUE(f.open(QIODevice::WriteOnly |
+                                                                             QIODevice::Truncate));
+                                                          f.write(patternBytes(64 * 1024));
+                                                      }},
+                                           DamageCase{"TruncatedToHalf",
+                                                      [](const QString& path) {
+                                                          QFile::resize(path,
+                                                                        QFileInfo(path).size() / 2);
+                                                      }},
+                                           DamageCase{"LastPageCut",
+                                                      [](const QString& path) {
+                                                          QFile::resize(
+                                                              path, QFileInfo(path).size() - 4096);
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DataConnectionTest, FileLockedByAnotherProgramIsReportedAndUnchanged) {
     {
@@ -418,6 +422,25 @@ TEST_F(DataConnectionTest, FileLockedByAnotherProgramIsReportedAndUnchanged) {
     EXPECT_TRUE(db.lastError().contains("locked")) << db.lastError().toStdString();
     other.exec("rollback");
     EXPECT_EQ(folder.read("UserData.mdb"), before);
+}
+
+// A 0-byte file (as some tools leave a database) holds nothing: it is built
+// like a missing one, for members and products alike, and then works.
+TEST_F(DataConnectionTest, EmptyFileIsBuiltLikeAMissingOne) {
+    for (const auto& [path, kind] :
+         {std::pair{members(), Kind::Members}, std::pair{products(), Kind::Products}}) {
+        SCOPED_TRACE(path.toStdString());
+        folder.write(QFileInfo(path).fileName(), {});
+        DataConnection db;
+        connect(db, path, kind);
+        append(db, {{"Number", "1"}, {"Name", "Ann"}});
+        ASSERT_TRUE(db.OpenQuery(Query::ByName, "Ann")) << db.lastError().toStdString();
+        EXPECT_FALSE(db.AtEnd());
+    }
+    // A file with content is never rebuilt, damaged or not.
+    folder.write("UserData.mdb", "x");
+    EXPECT_TRUE(DataConnection::EnsureFile(members(), Kind::Members));
+    EXPECT_EQ(folder.read("UserData.mdb"), QByteArray("x"));
 }
 
 TEST_F(DataConnectionTest, MissingFileIsNeverCreatedByConnect) {

@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,37 @@ TEST(PictureFileTest, UnreadablePictureLeavesTheTargetAlone) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(PictureFile::saveProductPicture(folder.file("missing.jpg"),
                                                  folder.file("target.bmp"), &error));
+    EXPECT_EQ(folder.read("target.bmp"), "kept");
+}
+
+// Pictures that would take the program down or show half grey: refused from
+// their header or by the decoder, with the reason, and the target kept.
+TEST(PictureFileTest, HostileAndDamagedPicturesAreRefused) {
+    TempProgramFolder folder;
+    std::vector<uchar> jpeg;
+    ASSERT_TRUE(cv::imencode(".jpg", gradient(64, 48), jpeg));
+    QByteArray bomb(reinterpret_cast<const char*>(jpeg.data()), qsizetype(jpeg.size()));
+    const qsizetype frame = bomb.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    bomb[frame + 5] = char(0x4E); // 20000 x 20000
+    bomb[frame + 6] = char(0x20);
+    bomb[frame + 7] = char(0x4E);
+    bomb[frame + 8] = char(0x20);
+    folder.write("bomb.jpg", bomb);
+    folder.write("cut.jpg", QByteArray(reinterpret_cast<const char*>(jpeg.data()),
+                                       qsizetype(jpeg.size() / 2)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file("fifo.jpg")).constData(), 0600), 0);
+    folder.write("target.bmp", "kept");
+    for (const char* source : {"bomb.jpg", "cut.jpg", "fifo.jpg"}) {
+        QString error;
+        EXPECT_FALSE(
+            PictureFile::saveMemberPicture(folder.file(source), folder.file("target.bmp"), &error))
+            << source;
+        EXPECT_TRUE(error.contains(source)) << error.toStdString();
+        EXPECT_FALSE(
+            PictureFile::saveProductPicture(folder.file(source), folder.file("target.bmp")))
+            << source;
+    }
     EXPECT_EQ(folder.read("target.bmp"), "kept");
 }
 

@@ -3,6 +3,7 @@
 // visits, and that a failed save leaves nothing half written.
 #include "ReportStore.h"
 #include "CTessalyApp.h"
+#include "DamagedVisit.h"
 #include "MemberRecord.h"
 #include "ReportPaths.h"
 #include "SkinItem.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -128,12 +131,12 @@ TEST_F(ReportStoreTest, VisitFileHoldsEverySectionInOrderWithAverageAndProducts)
                         .toUtf8();
     // 619 / 8 truncated.
     expected += "[8]\r\nscore=77\r\n[suggestion]\r\nsuggestion=overall\r\n[expert]\r\nexpert=\r\n"
-                "[products]\r\nproducts=A;B;\r\n";
+                "[products]\r\nproducts=A;B;\r\n[format]\r\ntexts=escaped\r\n";
     EXPECT_EQ(ReportStore::visitFileBytes(items, QStringLiteral("overall"), QString(),
                                           {QStringLiteral("A"), QStringLiteral("B")}),
               expected);
     EXPECT_TRUE(ReportStore::visitFileBytes(items, QString(), QString(), {})
-                    .endsWith("[products]\r\nproducts=\r\n"));
+                    .endsWith("[products]\r\nproducts=\r\n[format]\r\ntexts=escaped\r\n"));
 }
 
 TEST_F(ReportStoreTest, ProductsValueAndNames) {
@@ -161,14 +164,18 @@ TEST_F(ReportStoreTest, StampDateTextAndBack) {
 }
 
 TEST_F(ReportStoreTest, SecondSaveInTheSameMinuteReplacesTheVisit) {
-    ASSERT_TRUE(
-        ReportStore::saveVisit(member(), kMorning, sampleItems(kScores), "first", "", {}).ok);
+    const ReportStore::SaveResult first =
+        ReportStore::saveVisit(member(), kMorning, sampleItems(kScores), "first", "", {});
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.stamp, QStringLiteral("202403030905"));
+    EXPECT_FALSE(first.movedToFreeMinute);
     std::array<int, 8> later = kScores;
     later[3] = 11;
     ItemResults second = sampleItems(later);
     second[5].analysisImage = cv::Mat(); // no picture this time: the old one must not linger
-    ASSERT_TRUE(
-        ReportStore::saveVisit(member(), kMorning.addSecs(30), second, "second", "", {}).ok);
+    ASSERT_TRUE(ReportStore::saveVisit(member(), kMorning.addSecs(30), second, "second", "", {},
+                                       first.stamp)
+                    .ok);
 
     EXPECT_EQ(QDir(member()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("202403030905")});
@@ -179,9 +186,76 @@ TEST_F(ReportStoreTest, SecondSaveInTheSameMinuteReplacesTheVisit) {
     EXPECT_TRUE(loaded[5].analysisImage.empty());
     EXPECT_EQ(ReportStore::loadFreeTexts(visit).suggestion, QStringLiteral("second"));
 
-    // A later minute is a second visit.
-    ASSERT_TRUE(ReportStore::saveVisit(member(), kMorning.addSecs(60), second, "third", "", {}).ok);
+    // A later minute is a second visit, even for the same visit.
+    ASSERT_TRUE(
+        ReportStore::saveVisit(member(), kMorning.addSecs(60), second, "third", "", {}, first.stamp)
+            .ok);
     EXPECT_EQ(ReportStore::listHistory(member()).size(), 2u);
+}
+
+// Two different visits (two guests, or two analyses of one member) saved in
+// one minute: the second takes the next free minute and says so; neither is lost.
+TEST_F(ReportStoreTest, DifferentVisitInTheSameMinuteTakesTheNextFreeMinute) {
+    ASSERT_TRUE(ReportStore::saveVisit(member(), kMorning, sampleItems(kScores), "a", "", {}).ok);
+    ASSERT_TRUE(
+        ReportStore::saveVisit(member(), kMorning.addSecs(60), sampleItems(kScores), "b", "", {})
+            .ok);
+    // 09:05 and 09:06 are taken: a third visit at 09:05 goes to 09:07.
+    const ReportStore::SaveResult third = ReportStore::saveVisit(
+        member(), kMorning.addSecs(20), sampleItems({1, 2, 3, 4, 5, 6, 7, 8}), "c", "", {});
+    ASSERT_TRUE(third.ok);
+    EXPECT_TRUE(third.movedToFreeMinute);
+    EXPECT_EQ(third.stamp, QStringLiteral("202403030907"));
+    // A stamp of another visit does not make this one a re-save of it.
+    const ReportStore::SaveResult fourth = ReportStore::saveVisit(
+        member(), kMorning, sampleItems(kScores), "d", "", {}, QStringLiteral("202403030906"));
+    EXPECT_EQ(fourth.stamp, QStringLiteral("202403030908"));
+
+    const auto rows = ReportStore::listHistory(member());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(ReportStore::loadFreeTexts(member() + QStringLiteral("/202403030905")).suggestion,
+              QStringLiteral("a"));
+    EXPECT_EQ(rows[2].scores[0], QStringLiteral("1"));
+}
+
+// What the operator types comes back as typed: backslashes, line breaks, a
+// literally typed "\n", quotes and blanks at the ends.
+TEST_F(ReportStoreTest, FreeTextsComeBackAsTyped) {
+    const QString texts[] = {
+        QStringLiteral("Use C:\\new cream\\nightly"),
+        QStringLiteral("two\nlines typed literally, then a real\nbreak"),
+        QStringLiteral("line one\nline two\r\nline three\\"),
+        QStringLiteral("  \"quoted\" with blanks  "),
+        QStringLiteral("\\\\n \\r \\ \\x"),
+    };
+    for (const QString& typed : texts) {
+        SCOPED_TRACE(typed.toStdString());
+        ItemResults items = sampleItems(kScores);
+        items[2].resultText = typed.toStdString();
+        const ReportStore::SaveResult saved =
+            ReportStore::saveVisit(member(), kMorning, items, typed, typed, {typed});
+        ASSERT_TRUE(saved.ok);
+        const ReportStore::FreeTexts back = ReportStore::loadFreeTexts(saved.visitFolder);
+        EXPECT_EQ(back.suggestion, typed);
+        EXPECT_EQ(back.expert, typed);
+        EXPECT_EQ(back.products, typed + ';');
+        ItemResults loaded = makeItemResults();
+        ASSERT_TRUE(ReportStore::loadVisit(saved.visitFolder, loaded, nullptr));
+        EXPECT_EQ(QString::fromStdString(loaded[2].resultText), typed);
+        QDir(saved.visitFolder).removeRecursively();
+    }
+}
+
+// Files written before texts were escaped stored only line breaks as "\n"
+// and left backslashes alone: they read as they always did.
+TEST_F(ReportStoreTest, OldVisitFilesReadByTheirOwnRule) {
+    QByteArray file;
+    for (int i = 0; i < 9; ++i)
+        file += QStringLiteral("[%1]\r\nscore=70\r\n").arg(i).toUtf8();
+    file += "[expert]\r\nexpert=C:\\temp\\x\\nsecond line\r\n";
+    dir.write(QStringLiteral("Reports/Anna/202001010000/info.ini"), file);
+    EXPECT_EQ(ReportStore::loadFreeTexts(member() + QStringLiteral("/202001010000")).expert,
+              QStringLiteral("C:\\temp\\x\nsecond line"));
 }
 
 TEST_F(ReportStoreTest, HistoryListsTwelveCharacterFoldersOldestFirst) {
@@ -202,9 +276,12 @@ TEST_F(ReportStoreTest, HistoryListsTwelveCharacterFoldersOldestFirst) {
     EXPECT_EQ(rows[1].dateText, QStringLiteral("2024-03-03 09:05"));
     EXPECT_EQ(rows[2].dateText, QStringLiteral("2025-01-02 08:00"));
     EXPECT_EQ(rows[3].dateText, QStringLiteral("abcd-ef-gh ij:kl"));
-    const std::array<QString, 9> zeros{"0", "0", "0", "0", "0", "0", "0", "0", "0"};
-    EXPECT_EQ(rows[0].scores, zeros);
-    EXPECT_EQ(rows[3].scores, zeros);
+    // No visit file, or none of ours: marked damaged, with no scores at all.
+    EXPECT_TRUE(rows[0].damaged);
+    EXPECT_TRUE(rows[3].damaged);
+    EXPECT_TRUE(rows[0].error.contains(QStringLiteral("202301010000/info.ini")));
+    EXPECT_EQ(rows[0].scores, (std::array<QString, 9>{}));
+    EXPECT_FALSE(rows[1].damaged);
     const std::array<QString, 9> first{"1", "2", "3", "4", "5", "6", "7", "8", "4"};
     EXPECT_EQ(rows[1].scores, first);
     EXPECT_EQ(rows[2].scores[8], QStringLiteral("77"));
@@ -213,19 +290,28 @@ TEST_F(ReportStoreTest, HistoryListsTwelveCharacterFoldersOldestFirst) {
 }
 
 TEST_F(ReportStoreTest, HistoryShowsScoresAsStored) {
-    dir.write(QStringLiteral("Reports/Anna/202402020202/info.ini"),
-              "[0]\r\nscore=088\r\n[8]\r\nscore=x\r\n");
+    QByteArray file = "[0]\r\nscore=088\r\n";
+    for (int i = 1; i < 9; ++i)
+        file += QStringLiteral("[%1]\r\nscore= %1 \r\n").arg(i).toUtf8();
+    dir.write(QStringLiteral("Reports/Anna/202402020202/info.ini"), file);
     const auto rows = ReportStore::listHistory(member());
     ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0].damaged);
     EXPECT_EQ(rows[0].scores[0], QStringLiteral("088"));
-    EXPECT_EQ(rows[0].scores[1], QStringLiteral("0")); // missing key
-    EXPECT_EQ(rows[0].scores[8], QStringLiteral("x"));
+    EXPECT_EQ(rows[0].scores[1], QStringLiteral("1"));
+    EXPECT_EQ(rows[0].scores[8], QStringLiteral("8"));
 }
 
 TEST_F(ReportStoreTest, VisitWithoutPicturesStillLoadsScoresAndTexts) {
     const QString visit = member() + QStringLiteral("/202402020202");
-    dir.write(QStringLiteral("Reports/Anna/202402020202/info.ini"),
-              "[3]\r\nscore=42\r\nresult=spots\r\n");
+    QByteArray file;
+    for (int i = 0; i < 9; ++i)
+        file += QStringLiteral("[%1]\r\nscore=%2\r\n%3")
+                    .arg(i)
+                    .arg(i == 3 ? 42 : 0)
+                    .arg(i == 3 ? QStringLiteral("result=spots\r\n") : QString())
+                    .toUtf8();
+    dir.write(QStringLiteral("Reports/Anna/202402020202/info.ini"), file);
     dir.write(QStringLiteral("Reports/Anna/202402020202/sb.jpg"), "not a jpeg");
     ItemResults loaded = sampleItems(kScores);
     ASSERT_TRUE(ReportStore::loadVisit(visit, loaded, nullptr));
@@ -304,19 +390,128 @@ TEST_P(DiskFullTest, FailedSaveLeavesNothingHalfWritten) {
         QDir(member()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
     ReportStore::setFileWriterForTesting({});
-    ASSERT_TRUE(
-        ReportStore::saveVisit(member(), kMorning, sampleItems(kScores), "kept", "", {}).ok);
+    const ReportStore::SaveResult kept =
+        ReportStore::saveVisit(member(), kMorning, sampleItems(kScores), "kept", "", {});
+    ASSERT_TRUE(kept.ok);
     const auto before = snapshot(member());
     count = 0;
     ReportStore::setFileWriterForTesting(refuseNth(&count));
     r = ReportStore::saveVisit(member(), kMorning, sampleItems({1, 1, 1, 1, 1, 1, 1, 1}), "lost",
-                               "", {});
+                               "", {}, kept.stamp);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(snapshot(member()), before);
 }
 
 // The 1st and 9th pictures and the visit file (17th file).
 INSTANTIATE_TEST_SUITE_P(EachKindOfFile, DiskFullTest, ::testing::Values(1, 9, 17));
+
+// Each damage of the visit file makes the visit damaged everywhere: the store
+// refuses it (naming the file, leaving the results alone, quickly, even for a
+// FIFO), the history marks its row, the free texts stay empty.
+TEST_F(ReportStoreTest, DamagedVisitIsRefusedAndMarkedNeverShownAsZeros) {
+    for (const DamagedVisit& c : DamagedVisit::cases()) {
+        SCOPED_TRACE(c.label);
+        const ReportStore::SaveResult saved = ReportStore::saveVisit(
+            member(), kMorning, sampleItems(kScores), "overall", "expert", {"A"});
+        ASSERT_TRUE(saved.ok);
+        const QString visitFile = saved.visitFolder + QStringLiteral("/info.ini");
+        c.damage(visitFile);
+
+        ItemResults items = sampleItems({1, 2, 3, 4, 5, 6, 7, 8});
+        QString error;
+        EXPECT_FALSE(ReportStore::loadVisit(saved.visitFolder, items, &error));
+        EXPECT_TRUE(error.startsWith(visitFile + ':')) << error.toStdString();
+        EXPECT_EQ(items[4].score, 5);
+        EXPECT_EQ(ReportStore::loadFreeTexts(saved.visitFolder).expert, QString());
+        const auto rows = ReportStore::listHistory(member());
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_TRUE(rows[0].damaged);
+        EXPECT_EQ(rows[0].scores, (std::array<QString, 9>{}));
+        QDir(saved.visitFolder).removeRecursively();
+    }
+}
+
+// A kill at every step of a same-minute re-save (each file written, the
+// flush, each rename), with and without the folder exchange: after the next
+// start's clean-up exactly the old visit or exactly the new one is there.
+class SameMinuteKillTest : public ReportStoreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SameMinuteKillTest, KillAtEveryStepLeavesTheOldOrTheNewVisit) {
+    ReportStore::setFolderExchangeForTesting(GetParam());
+    const ItemResults oldItems = sampleItems(kScores);
+    const ItemResults newItems = sampleItems({1, 2, 3, 4, 5, 6, 7, 8});
+    const QString visit = member() + QStringLiteral("/202403030905");
+    const QString reports = dir.path() + QStringLiteral("Reports");
+    std::map<QString, QByteArray> oldFiles;
+    std::map<QString, QByteArray> newFiles;
+    bool sawOld = false;
+    bool sawNew = false;
+    for (int killAt = 1;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        QDir(member()).removeRecursively();
+        const ReportStore::SaveResult first =
+            ReportStore::saveVisit(member(), kMorning, oldItems, "old", "", {});
+        ASSERT_TRUE(first.ok);
+        if (oldFiles.empty())
+            oldFiles = snapshot(visit);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int step = 0;
+            ReportStore::setSaveStepHookForTesting([&] {
+                if (++step == killAt)
+                    ::raise(SIGKILL);
+            });
+            ReportStore::saveVisit(member(), kMorning, newItems, "new", "", {}, first.stamp);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const bool finished = WIFEXITED(status);
+        ReportStore::removeStaleStaging(reports);
+        EXPECT_EQ(QDir(member()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("202403030905")});
+        const auto now = snapshot(visit);
+        if (finished && newFiles.empty())
+            newFiles = now;
+        const bool isOld = now == oldFiles;
+        sawOld |= isOld;
+        sawNew |= !isOld;
+        if (!isOld && !newFiles.empty()) {
+            EXPECT_EQ(now, newFiles);
+        }
+        ItemResults loaded = makeItemResults();
+        ASSERT_TRUE(ReportStore::loadVisit(visit, loaded, nullptr));
+        EXPECT_EQ(loaded[0].score, isOld ? 90 : 1);
+        if (finished)
+            break;
+        ASSERT_LT(killAt, 40) << "the save never finished";
+    }
+    ReportStore::setFolderExchangeForTesting(true);
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExchangeAndMoveAside, SameMinuteKillTest, ::testing::Bool());
+
+// Staging folders left by kills are cleared at start and counted; visits
+// and other hidden names stay.
+TEST_F(ReportStoreTest, StaleStagingFoldersAreRemovedAndCounted) {
+    ASSERT_TRUE(ReportStore::saveVisit(member(), kMorning, sampleItems(kScores), "", "", {}).ok);
+    dir.write(QStringLiteral("Reports/Anna/.202403030905.saving/fs.jpg"), "partial");
+    dir.write(QStringLiteral("Reports/Guest/.202201010101.saving/info.ini"), "partial");
+    // A visit a kill left moved aside, with no visit in its place: put back.
+    dir.write(QStringLiteral("Reports/Guest/.202101010101.replaced/info.ini"), "old visit");
+    dir.write(QStringLiteral("Reports/Guest/.keep"), "not ours");
+    EXPECT_EQ(ReportStore::removeStaleStaging(dir.path() + QStringLiteral("Reports")), 3);
+    EXPECT_EQ(QDir(member()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("202403030905")});
+    EXPECT_EQ(QDir(dir.path() + QStringLiteral("Reports/Guest"))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral(".keep"), QStringLiteral("202101010101")}));
+    EXPECT_EQ(dir.read(QStringLiteral("Reports/Guest/202101010101/info.ini")), "old visit");
+    EXPECT_EQ(ReportStore::removeStaleStaging(dir.path() + QStringLiteral("Reports")), 0);
+}
 
 TEST_F(ReportStoreTest, StoredProductsMatchTheCatalogueIgnoringCase) {
     ProductRecord serum;

@@ -1,8 +1,11 @@
 // velatrix-report run as a separate process from a copy of the program folder,
 // the way a salon's export script runs it.
+#include "DamagedVisit.h"
+#include "DataConnection.h"
 #include "ReportStore.h"
 #include "TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -55,7 +58,8 @@ TEST_F(ReportToolTest, RendersAStoredVisitAndPrintsItsNineScores) {
     EXPECT_EQ(file.read(5), "%PDF-");
     const QImage page(png);
     ASSERT_FALSE(page.isNull());
-    EXPECT_EQ(page.size(), QSize(1120, 800));
+    // The summary page at its own size, which fits the screen beside the menu.
+    EXPECT_EQ(page.size(), QSize(1100, 694));
 }
 
 TEST_F(ReportToolTest, FolderThatIsNotAReadableVisitExitsTwoWithOneLine) {
@@ -71,6 +75,52 @@ TEST_F(ReportToolTest, FolderThatIsNotAReadableVisitExitsTwoWithOneLine) {
     }
     EXPECT_EQ(run({}).status, 2);
     EXPECT_EQ(run({dir.file(QStringLiteral("Reports/Anna/202403030905")), "--pdf"}).status, 2);
+}
+
+// The page of a member the database knows shows her sex and age; without the
+// database the same page shows "-" there, so the two pictures differ.
+TEST_F(ReportToolTest, MemberInTheDatabaseShowsHerSexAndAge) {
+    const QString visit = dir.file(QStringLiteral("Reports/Anna/202403030905"));
+    const QString without = dir.file(QStringLiteral("without.png"));
+    ASSERT_EQ(run({visit, QStringLiteral("--png"), without}).status, 0);
+
+    const QString database = dir.file(QStringLiteral("UserData.mdb"));
+    ASSERT_TRUE(DataConnection::EnsureFile(database, DataConnection::Kind::Members));
+    {
+        DataConnection db;
+        ASSERT_TRUE(db.Connect(database));
+        ASSERT_TRUE(db.OpenQuery(DataConnection::Query::All));
+        ASSERT_TRUE(db.AddNew());
+        db.SetField(QStringLiteral("Number"), QStringLiteral("1"));
+        db.SetField(QStringLiteral("Name"), QStringLiteral("Anna"));
+        db.SetField(QStringLiteral("Sex"), QStringLiteral("1"));
+        db.SetField(QStringLiteral("Age"), QStringLiteral("34"));
+        ASSERT_TRUE(db.Update()) << db.lastError().toStdString();
+    }
+    const QByteArray before = dir.read(QStringLiteral("UserData.mdb"));
+    const QString with = dir.file(QStringLiteral("with.png"));
+    const Outcome o = run({visit, QStringLiteral("--png"), with});
+    ASSERT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_NE(QImage(with), QImage(without));
+    EXPECT_EQ(dir.read(QStringLiteral("UserData.mdb")), before); // only read
+}
+
+// A damaged visit file is refused with exit status 2 and one line naming the
+// file, never printed as a visit of zeros; a FIFO does not hang the tool.
+TEST_F(ReportToolTest, DamagedVisitExitsTwoNamingTheFile) {
+    const QString visit = dir.file(QStringLiteral("Reports/Anna/202403030905"));
+    const QByteArray whole = dir.read(QStringLiteral("Reports/Anna/202403030905/info.ini"));
+    for (const DamagedVisit& c : DamagedVisit::cases()) {
+        SCOPED_TRACE(c.label);
+        QDir(visit + QStringLiteral("/info.ini")).removeRecursively();
+        DamagedVisit::replace(visit + QStringLiteral("/info.ini"), whole);
+        c.damage(visit + QStringLiteral("/info.ini"));
+        const Outcome o = run({visit});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+        EXPECT_EQ(o.err.count('\n'), 1) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QStringLiteral("info.ini"))) << o.err.toStdString();
+    }
 }
 
 } // namespace

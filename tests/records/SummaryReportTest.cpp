@@ -5,10 +5,13 @@
 #include "CurrentMember.h"
 #include "DataPaths.h"
 #include "MemberRecord.h"
+#include "PageExport.h"
+#include "PdfText.h"
 #include "PicturePrinter.h"
 #include "ProductTable.h"
 #include "ReportPaths.h"
 #include "ReportStore.h"
+#include "SharedFonts.h"
 #include "SummaryGeometry.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
@@ -57,7 +60,7 @@ protected:
     ~SummaryReportTest() override {
         CurrentMember::set(nullptr);
         CSummaryReport::setClockForTesting({});
-        PicturePrinter::setDialogHook({});
+        PageExport::setSeamsForTesting({});
     }
 
     void addCatalogue(const QStringList& names) {
@@ -143,12 +146,32 @@ TEST_F(SummaryReportTest, SaveWritesTheVisitAndHistoryModeShowsItAgain) {
     EXPECT_EQ(stored.productRows(), QStringList{QStringLiteral("Serum")});
 }
 
+// Saving one page twice in a minute replaces its visit; another page's visit
+// in the same minute takes the next minute and the tip says so.
+TEST_F(SummaryReportTest, SecondVisitInTheMinuteIsKeptAndTheTipSaysWhere) {
+    CSummaryReport first(0, items, nullptr);
+    first.OnSave();
+    first.OnSave();
+    CSummaryReport second(0, items, nullptr);
+    second.OnSave();
+    ASSERT_EQ(tips.size(), 3);
+    EXPECT_EQ(tips[0], "0:" + TextLookup::text("IDS_SAVE_SUCCESS"));
+    EXPECT_EQ(tips[1], "0:" + TextLookup::text("IDS_SAVE_SUCCESS"));
+    EXPECT_EQ(tips[2],
+              "0:" +
+                  TextLookup::text("IDS_SAVE_NEXT_MINUTE").arg(QStringLiteral("2024-03-03 09:06")));
+    const auto visits = ReportStore::listHistory(ReportPaths::memberReportFolder(app, member));
+    ASSERT_EQ(visits.size(), 2u);
+    EXPECT_EQ(visits[1].stamp, QStringLiteral("202403030906"));
+}
+
 TEST_F(SummaryReportTest, FailedSaveShowsAnErrorNamingTheFileAndNoSuccess) {
     dir.write(QStringLiteral("Reports/Anna"), "a file where the member folder belongs");
     CSummaryReport page(0, items, nullptr);
     page.OnSave();
     ASSERT_EQ(tips.size(), 1);
-    EXPECT_TRUE(tips[0].startsWith("1:" + TextLookup::text("IDS_WARN_CATCH")));
+    // A file error, not a database error.
+    EXPECT_TRUE(tips[0].startsWith("1:" + TextLookup::text("IDS_WARN_FILE")));
     EXPECT_TRUE(tips[0].contains(dir.path() + QStringLiteral("Reports/Anna")));
 }
 
@@ -162,14 +185,24 @@ TEST_F(SummaryReportTest, MissingDatabaseGivesAnErrorTipAndNoAnimation) {
     EXPECT_TRUE(text(page, 1263).isEmpty());
 }
 
-TEST_F(SummaryReportTest, PrintSavesThePageOnceAMinuteAndPrintsIt) {
+// One printer, whose "paper" is a PDF file per print.
+QList<PageExport::PrinterEntry> onePrinter() {
+    return {{QStringLiteral("Front desk"), QPrinter::Idle}};
+}
+
+TEST_F(SummaryReportTest, EveryPrintDrawsThePageAsItIsNowAndKeepsItsPicture) {
     QStringList printed;
-    PicturePrinter::setDialogHook([&](QPrinter& printer) {
-        printed << printer.docName();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.path() + QStringLiteral("printed.pdf"));
-        return true;
-    });
+    QStringList titles;
+    PageExport::setSeamsForTesting(
+        {{},
+         [&](QPrinter& printer) {
+             titles << printer.docName();
+             printed << dir.path() + QStringLiteral("printed%1.pdf").arg(printed.size());
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(printed.last());
+             return true;
+         },
+         onePrinter});
     CSummaryReport page(0, items, nullptr);
     page.finishAnimation();
     const QString bmp = dir.path() + QStringLiteral("Guests-Image/Anna/Report/Anna_") +
@@ -179,44 +212,132 @@ TEST_F(SummaryReportTest, PrintSavesThePageOnceAMinuteAndPrintsIt) {
     ASSERT_TRUE(QFile::exists(bmp));
     QFile file(bmp);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_EQ(bytes.left(2), "BM");
-    EXPECT_EQ(bytes, PicturePrinter::bitmapBytes(QImage(bmp)));
+    const QByteArray first = file.readAll();
+    EXPECT_EQ(first.left(2), "BM");
+    EXPECT_EQ(first, PicturePrinter::bitmapBytes(QImage(bmp)));
     // Save and Print were hidden for the capture and are back.
     EXPECT_FALSE(page.findChild<QAbstractButton*>(QStringLiteral("1208"))->isHidden());
 
-    // The second print within the minute prints the first capture.
-    page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->setPlainText("changed");
+    // Within the same minute, the edited page is printed, not the first capture.
+    page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->setPlainText("Changed advice");
     page.OnPrint();
-    EXPECT_EQ(QFile(bmp).size(), bytes.size());
     QFile again(bmp);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    EXPECT_EQ(again.readAll(), bytes);
-    EXPECT_EQ(printed, (QStringList{bmp, bmp}));
+    EXPECT_NE(again.readAll(), first);
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_TRUE(QFile(printed[1]).size() > 0);
+    // The job is named after the report, not after the customer's file.
+    EXPECT_EQ(titles, QStringList(2, TextLookup::text("IDS_MAIN_ZJCL") + " 2024-03-03 09:05"));
+    EXPECT_FALSE(titles[0].contains(QStringLiteral("Anna")));
     EXPECT_TRUE(tips.isEmpty());
 }
 
-TEST_F(SummaryReportTest, ExportPdfWritesBesideTheSavedPicture) {
+TEST_F(SummaryReportTest, PrintWithoutAPrinterSaysSoAndPointsToPdf) {
+    PageExport::setSeamsForTesting({{}, {}, [] { return QList<PageExport::PrinterEntry>{}; }});
     CSummaryReport page(0, items, nullptr);
     page.finishAnimation();
-    page.findChild<QAbstractButton*>(QStringLiteral("exportPdf"))->click();
-    QString pdf = page.savedReportFile();
-    pdf.replace(QStringLiteral(".bmp"), QStringLiteral(".pdf"));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5) == "%PDF-");
-    ASSERT_EQ(tips.size(), 1);
-    EXPECT_TRUE(tips[0].startsWith("0:"));
-    EXPECT_TRUE(tips[0].contains(pdf));
+    page.OnPrint();
+    EXPECT_EQ(tips, QStringList{"1:" + TextLookup::text("IDS_NO_PRINTER")});
+}
+
+TEST_F(SummaryReportTest, PdfIsTheVisitOnScreenEvenASecondVisitInTheSameMinute) {
+    QString proposed;
+    QString chosen;
+    PageExport::setSeamsForTesting({[&](QWidget*, const QString& p) {
+                                        proposed = p;
+                                        return chosen;
+                                    },
+                                    {},
+                                    {}});
+    const QString expectedPdf = dir.path() + QStringLiteral("Guests-Image/Anna/Report/Anna_") +
+                                TextLookup::text("IDS_MAIN_ZJCL") +
+                                QStringLiteral("_202403030905.pdf");
+    chosen = dir.path() + QStringLiteral("first.pdf");
+    {
+        CSummaryReport page(0, items, nullptr);
+        page.finishAnimation();
+        page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->setPlainText("Drink more water");
+        page.findChild<QAbstractButton*>(QStringLiteral("exportPdf"))->click();
+    }
+    EXPECT_EQ(proposed, expectedPdf);
+    ASSERT_EQ(tips, QStringList{"0:" + TextLookup::text("IDS_SAVE_SUCCESS") + " (" + chosen + ")"});
+    const QString firstText = PdfText::text(chosen);
+    EXPECT_TRUE(firstText.contains(QStringLiteral("Anna"))) << firstText.toStdString();
+    EXPECT_TRUE(firstText.contains(QStringLiteral("Drink more water")));
+    const QSizeF size = PdfText::pageSize(chosen);
+    EXPECT_GT(size.width(), size.height()) << "the page is landscape, so is the PDF";
+    // Left for people to open in a viewer and search.
+    QDir().mkpath(TempProgramFolder::artifactsFolder());
+    QFile::remove(TempProgramFolder::artifactsFolder() + "summary_report.pdf");
+    QFile::copy(chosen, TempProgramFolder::artifactsFolder() + "summary_report.pdf");
+
+    // Another visit, the same member, the same minute: its own scores and texts.
+    for (int i = 0; i < 8; ++i)
+        items[i].score = 20 + i;
+    items[0].suggestionText = "Second visit advice";
+    chosen = dir.path() + QStringLiteral("second.pdf");
+    {
+        CSummaryReport page(0, items, nullptr);
+        page.finishAnimation();
+        page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->setPlainText("Sleep more");
+        page.OnExportPdf();
+    }
+    const QString secondText = PdfText::text(chosen);
+    EXPECT_TRUE(secondText.contains(QStringLiteral("Sleep more")));
+    EXPECT_TRUE(secondText.contains(QStringLiteral("Second visit advice")));
+    EXPECT_FALSE(secondText.contains(QStringLiteral("Drink more water")));
 }
 
 TEST_F(SummaryReportTest, UnwritableReportFolderGivesAnErrorTip) {
+    PageExport::setSeamsForTesting({[](QWidget*, const QString& p) { return p; }, {}, {}});
     dir.write(QStringLiteral("Guests-Image/Anna/Report"), "a file where the folder belongs");
     CSummaryReport page(0, items, nullptr);
     page.OnExportPdf();
     ASSERT_EQ(tips.size(), 1);
     EXPECT_TRUE(tips[0].startsWith("1:"));
     EXPECT_TRUE(tips[0].contains(QStringLiteral("Guests-Image/Anna/Report")));
+}
+
+// The main window's content area at 1366 x 768: the menu and its margin take
+// 260 pixels on the left, the caption 50 on top.
+TEST_F(SummaryReportTest, WholePageIsVisibleInTheContentAreaAt1366x768) {
+    const QRect content(0, 0, 1366 - 260, 768 - 50);
+    CSummaryReport page(0, items, nullptr,
+                        {QString(), [] { return std::vector<ProductRecord>{product("Serum")}; }});
+    page.setGeometry(content);
+    EXPECT_EQ(page.size(), content.size()) << "the page does not insist on more room";
+    for (const QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden())
+            continue;
+        EXPECT_TRUE(content.contains(child->geometry()))
+            << child->objectName().toStdString() << " ends at " << child->geometry().right() << ", "
+            << child->geometry().bottom();
+    }
+}
+
+TEST_F(SummaryReportTest, StoredVisitShowsItsOwnDateAndTime) {
+    const QString visit = ReportPaths::visitFolder(app, member, QStringLiteral("202312241830"));
+    CSummaryReport stored(1, items, nullptr, {visit, {}});
+    EXPECT_EQ(text(stored, 1127), QStringLiteral("2023-12-24 18:30"));
+    EXPECT_EQ(stored.reportTitle(), TextLookup::text("IDS_MAIN_ZJCL") + " 2023-12-24 18:30");
+}
+
+TEST_F(SummaryReportTest, RadarCaptionsAreDrawnWhole) {
+    // "Sensitivity" is wider than the 70 pixels its place once had.
+    CSummaryReport page(0, items, nullptr);
+    const QImage radar = page.radarPicture();
+    bool inkBeyondTheOldBox = false;
+    for (int y = 93; y < 111 && !inkBeyondTheOldBox; ++y) {
+        for (int x = 251 + 70; x < radar.width(); ++x) {
+            if (qGray(radar.pixel(x, y)) < 160) {
+                inkBeyondTheOldBox = true;
+                break;
+            }
+        }
+    }
+    EXPECT_TRUE(inkBeyondTheOldBox);
+    EXPECT_GE(radar.width(), 251 + QFontMetrics(SharedFonts::faceFont(20))
+                                       .horizontalAdvance(TextLookup::text("IDS_Sensitivity")));
 }
 
 } // namespace

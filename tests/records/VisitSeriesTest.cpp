@@ -3,6 +3,7 @@
 
 #include "ReportStore.h"
 #include "TempProgramFolder.h"
+#include "VisitFile.h"
 #include "VisitInfoFixture.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ TEST(VisitSeriesTest, DamagedVisitsAmongGoodOnesAreLeftOutAndNamed) {
     dir.write("Anna/202404010900/info.ini", QByteArray(good).replace("score=70", "score=170"));
     dir.write("Anna/202405010900/sb.jpg", "");             // no visit file
     QDir().mkpath(dir.file("Anna/202406010900/info.ini")); // a folder in its place
-    dir.write("Anna/202407010900/info.ini", QByteArray(VisitSeries::kMaxInfoBytes + 1, 'x'));
+    dir.write("Anna/202407010900/info.ini", QByteArray(VisitFile::kMaxFileBytes + 1, 'x'));
     dir.write("Anna/202412310900/info.ini", good);
 
     const VisitSeries::Series s = VisitSeries::read(dir.file("Anna"));

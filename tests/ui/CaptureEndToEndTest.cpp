@@ -154,7 +154,8 @@ TEST_F(CaptureEndToEnd, CameraLostMidVisitReturnsToWaiting) {
     camsim.waitForFinished(5000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(*main, "1056"); }, 30000));
     EXPECT_TRUE(shown(*main, "1013")) << "waiting animation";
-    EXPECT_EQ(main->previewPanel()->sequence().nextSlot(), 1);
+    EXPECT_EQ(main->previewPanel()->sequence().nextSlot(), 3)
+        << "the two captures are kept for when the Wi-Fi camera answers again";
     EXPECT_EQ(f.app.m_bCameraStreaming.load(), 0);
     EXPECT_EQ(f.app.m_bNetCameraMode.load(), 0);
     // The notice follows, and the window goes without waiting on a thread.

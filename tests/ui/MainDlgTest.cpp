@@ -1,18 +1,27 @@
 #include "CGdipButton.h"
 #include "CLoadingDlg.h"
 #include "CMainDlg.h"
+#include "CMessageBoxDLg.h"
 #include "CPreviewDlg.h"
 #include "CSingleReportDlg.h"
 #include "CSummaryReport.h"
 #include "CTessalyPicDlg.h"
+#include "CameraDevice.h"
+#include "FrameSinks.h"
 #include "Presetting.h"
 #include "ReportStore.h"
 #include "ScreenFixture.h"
+#include "TextLookup.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
 #include <opencv2/imgproc.hpp>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +47,40 @@ void fillWithSkin(CMainDlg& main) {
         skin.copyTo(r.detectionImage);
 }
 
+// Answers the next modal box the window opens: by key or by one of its buttons.
+void answerNextBox(std::function<void(QWidget*)> answer, QString* message = nullptr) {
+    QTimer::singleShot(0, [answer = std::move(answer), message] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(qobject_cast<CMessageBoxDLg*>(box), nullptr);
+        if (message)
+            *message = box->findChild<QLabel*>() ? box->findChild<QLabel*>()->text() : QString();
+        answer(box);
+    });
+}
+
+void key(QWidget* box, int k) {
+    QTest::keyClick(box, Qt::Key(k));
+}
+
+// One USB camera that is always there.
+class StillCamera : public CameraDevice {
+public:
+    int Open() override { return 0; }
+    void SetLightMode(int) override {}
+    bool isStreaming() const override { return true; }
+};
+
+class OneCameraSystem : public CameraSystem {
+public:
+    std::vector<DeviceEntry> EnumerateCameras() override {
+        return {{QStringLiteral("USB Camera (vid_0c45&pid_6340)"), QStringLiteral("USB Camera"),
+                 QStringLiteral("/dev/video0"), QString()}};
+    }
+    std::unique_ptr<CameraDevice> createDevice(const DeviceEntry&, FrameSinks&) override {
+        return std::make_unique<StillCamera>();
+    }
+};
+
 class MainDlgTest : public ::testing::Test {
 protected:
     void SetUp() override { CMainDlg::setAnalysisWait(std::chrono::milliseconds(0)); }
@@ -45,6 +88,7 @@ protected:
         CMainDlg::setVisitLoader({});
         CMainDlg::setProcessExit([](int code) { std::_Exit(code); });
         CMainDlg::setAnalysisWait(AnalysisRun::kDefaultWait);
+        CMainDlg::setCameraSystem(nullptr);
     }
     ScreenFixture f;
 };
@@ -237,12 +281,91 @@ TEST_F(MainDlgTest, ExitAsksFirstAndBackForgetsTheResults) {
 
     main.sendCompletion();
     f.app.m_bCameraStreaming = 1;
+    // Fresh results, never saved: Back asks first (see the discard test).
+    answerNextBox([](QWidget* box) { box->findChild<CGdipButton*>("1207")->click(); });
     press(main, "1031");
     EXPECT_EQ(f.app.m_bResultsAvailable, 0);
     EXPECT_EQ(f.app.m_bCameraStreaming.load(), 0);
     EXPECT_TRUE(main.isVisible()); // half a second for the camera threads
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 3000));
     EXPECT_EQ(main.result(), QDialog::Rejected);
+}
+
+// Fresh results that were never saved are dropped only on an explicit
+// Discard: Enter, Escape and Cancel keep the window; saved or stored visits
+// go back at once.
+TEST_F(MainDlgTest, BackAsksBeforeDiscardingUnsavedResults) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> answer;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"Enter", [](QWidget* box) { key(box, Qt::Key_Return); }, false},
+        {"Escape", [](QWidget* box) { key(box, Qt::Key_Escape); }, false},
+        {"Cancel", [](QWidget* box) { box->findChild<CGdipButton*>("1208")->click(); }, false},
+        {"Discard", [](QWidget* box) { box->findChild<CGdipButton*>("1207")->click(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainDlg main(0, QString());
+        main.show();
+        main.sendCompletion();
+        QString asked;
+        answerNextBox(c.answer, &asked);
+        press(main, "1031");
+        EXPECT_EQ(asked, TextLookup::text("IDS_BACK_DISCARD_ASK"));
+        EXPECT_EQ(f.app.m_bResultsAvailable, c.leaves ? 0 : 1);
+        EXPECT_EQ(main.summaryPanel() != nullptr, true);
+        if (c.leaves) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 3000));
+        } else {
+            EXPECT_TRUE(main.isEnabled());
+            QTest::qWait(700);
+            EXPECT_TRUE(main.isVisible());
+        }
+        f.app.m_bResultsAvailable = 0;
+    }
+
+    // Once saved, Back asks nothing.
+    CMainDlg main(0, QString());
+    main.show();
+    main.sendCompletion();
+    ASSERT_NE(main.summaryPanel(), nullptr);
+    main.summaryPanel()->OnSave();
+    press(main, "1031");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 3000));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The camera's button belongs to the screen on show: with the comparison
+// screen up, presses neither fill slots nor start an analysis.
+TEST_F(MainDlgTest, CameraButtonOnTheComparisonScreenFillsNoSlot) {
+    OneCameraSystem cameras;
+    CMainDlg::setCameraSystem(&cameras);
+    CMainDlg main(0, QString());
+    main.show();
+    CPreviewDlg& panel = *main.previewPanel();
+    QMetaObject::invokeMethod(panel.findChild<QTimer*>("timer14"), "timeout");
+    ASSERT_TRUE(panel.connection().isStreaming());
+    const cv::Mat frame(480, 640, CV_8UC3, cv::Scalar(9, 9, 9));
+    auto cameraButton = [&] {
+        std::thread([&] {
+            main.frameSinks().deliverFrame(frame);
+            main.frameSinks().deliverButton();
+        }).join();
+        QCoreApplication::processEvents();
+    };
+    press(main, "1208");
+    ASSERT_NE(main.currentPanel(), main.previewPanel());
+    for (int i = 0; i < 7; ++i)
+        cameraButton();
+    EXPECT_EQ(panel.sequence().nextSlot(), 1);
+    EXPECT_EQ(main.summaryPanel(), nullptr);
+
+    press(main, "1207");
+    cameraButton();
+    EXPECT_EQ(panel.sequence().nextSlot(), 2) << "on its own screen the press captures";
 }
 
 TEST_F(MainDlgTest, DeviceChangesReachTheCapturePanel) {

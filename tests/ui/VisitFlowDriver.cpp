@@ -16,6 +16,7 @@
 #include "CUserDataDlg.h"
 #include "CurrentMember.h"
 #include "MemberTable.h"
+#include "PageExport.h"
 #include "ProgramStartup.h"
 #include "SharedFonts.h"
 #include "SkinItem.h"
@@ -216,7 +217,10 @@ int main(int argc, char** argv) {
         screenshot(shots + QStringLiteral("/visit-summary-history.png"));
 
         tips.clear();
+        // The PDF's file dialog answers with the file it proposes.
+        PageExport::setSeamsForTesting({[](QWidget*, const QString& p) { return p; }, {}, {}});
         click(summary, "exportPdf");
+        PageExport::setSeamsForTesting({});
         QString pdf = summary->savedReportFile();
         pdf.replace(QStringLiteral(".bmp"), QStringLiteral(".pdf"));
         QFile file(pdf);

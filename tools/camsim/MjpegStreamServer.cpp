@@ -183,7 +183,9 @@ void MjpegStreamServer::serveStream(int fd) {
     std::mt19937 random(12345);
     std::size_t next = 0;
     while (!m_stopping) {
-        const std::vector<uint8_t>& picture = m_pictures[next];
+        const std::vector<uint8_t>& picture = m_options.holdPicture
+                                                  ? m_pictures[m_current.load() % m_pictures.size()]
+                                                  : m_pictures[next];
         next = (next + 1) % m_pictures.size();
         switch (m_options.behaviour) {
         case Behaviour::Normal: {
@@ -216,6 +218,14 @@ void MjpegStreamServer::serveStream(int fd) {
         }
         if (!pause(intervalMs))
             return;
+    }
+}
+
+void MjpegStreamServer::showNext() {
+    if (m_pictures.empty())
+        return;
+    std::size_t current = m_current.load();
+    while (!m_current.compare_exchange_weak(current, (current + 1) % m_pictures.size())) {
     }
 }
 

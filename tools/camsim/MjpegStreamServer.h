@@ -13,7 +13,8 @@
 // and then. The simulator program and the network capture tests both use it;
 // the tests also use its fault behaviours.
 //
-// Threading: start(), stop() and the destructor on one owning thread. The
+// Threading: start(), stop() and the destructor on one owning thread;
+// showNext() from any thread. The
 // server runs one accept thread and one thread per client; stop() closes every
 // socket, wakes and joins them all.
 class MjpegStreamServer {
@@ -30,6 +31,9 @@ public:
         int controlPort = 15002; // 0 picks a free port, -1 serves no control port
         double fps = 10.0;
         Behaviour behaviour = Behaviour::Normal;
+        // Every stream shows the current picture until showNext(), as a
+        // camera held on one spot would; otherwise each part is the next one.
+        bool holdPicture = false;
     };
 
     // Each picture is one complete JPEG file.
@@ -49,6 +53,11 @@ public:
     // Pictures sent so far on every stream connection together.
     int picturesSent() const { return m_picturesSent.load(); }
     int controlConnections() const { return m_controlConnections.load(); }
+    // The picture held (holdPicture): showNext() moves on, after the last to
+    // the first. Safe from any thread.
+    void showNext();
+    std::size_t currentPicture() const { return m_current.load(); }
+    std::size_t pictureCount() const { return m_pictures.size(); }
 
 private:
     int listenOn(int port, int& boundPort);
@@ -71,6 +80,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_picturesSent{0};
     std::atomic<int> m_controlConnections{0};
+    std::atomic<std::size_t> m_current{0};
     std::thread m_acceptThread;
     std::mutex m_clientsMutex;
     std::vector<std::thread> m_clients; // guarded by m_clientsMutex

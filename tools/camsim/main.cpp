@@ -3,22 +3,28 @@
 // tests can drive the real network path.
 //
 //   velatrix-camsim [--address A] [--port 8196] [--control-port 15002]
-//                   [--fps N] PICTURE|FOLDER
+//                   [--fps N] [--hold SECONDS] PICTURE|FOLDER
 //
 // Serves http://A:PORT/?.mjpg (any path works) and accepts the control
-// connection on the control port. Runs until interrupted (Ctrl+C or SIGTERM).
+// connection on the control port. Like a camera held on one spot, it shows one
+// picture of the folder (in name order) until Enter is pressed in its terminal,
+// or for SECONDS each with --hold, then the next. Runs until interrupted
+// (Ctrl+C or SIGTERM).
 
 #include "MjpegStreamServer.h"
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -28,7 +34,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: velatrix-camsim [--address A] [--port 8196] [--control-port 15002] "
-                 "[--fps N] PICTURE|FOLDER\n");
+                 "[--fps N] [--hold SECONDS] PICTURE|FOLDER\n");
     return 2;
 }
 
@@ -41,7 +47,8 @@ bool isPicture(const fs::path& path) {
 
 // JPEG files are served byte for byte; other pictures are encoded once. A file
 // that cannot be read is reported and skipped.
-bool loadPicture(const fs::path& path, std::vector<std::vector<uint8_t>>& pictures) {
+bool loadPicture(const fs::path& path, std::vector<std::vector<uint8_t>>& pictures,
+                 std::vector<std::string>& names) {
     const cv::Mat decoded = cv::imread(path.string(), cv::IMREAD_COLOR);
     if (decoded.empty()) {
         std::fprintf(stderr, "velatrix-camsim: skipping %s: not a readable picture\n",
@@ -59,7 +66,18 @@ bool loadPicture(const fs::path& path, std::vector<std::vector<uint8_t>>& pictur
         cv::imencode(".jpg", decoded, bytes, {cv::IMWRITE_JPEG_QUALITY, 90});
     }
     pictures.push_back(std::move(bytes));
+    names.push_back(path.filename().string());
     return true;
+}
+
+// Which picture the camera shows now, for the person at the terminal.
+void announce(const MjpegStreamServer& server, const std::vector<std::string>& names) {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    const std::size_t current = server.currentPicture();
+    std::printf("velatrix-camsim: showing picture %zu of %zu: %s\n", current + 1, names.size(),
+                names[current].c_str());
+    std::fflush(stdout);
 }
 
 bool parseNumber(const char* text, double low, double high, double& value) {
@@ -72,6 +90,8 @@ bool parseNumber(const char* text, double low, double high, double& value) {
 
 int main(int argc, char** argv) {
     MjpegStreamServer::Options options;
+    options.holdPicture = true;
+    double holdSeconds = 0; // 0: the next picture on Enter only
     std::string source;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -89,6 +109,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--fps" && hasValue && parseNumber(argv[i + 1], 0.1, 120, number)) {
             options.fps = number;
             ++i;
+        } else if (arg == "--hold" && hasValue && parseNumber(argv[i + 1], 0.1, 86400, number)) {
+            holdSeconds = number;
+            ++i;
         } else if (!arg.empty() && arg[0] != '-' && source.empty()) {
             source = arg;
         } else {
@@ -99,6 +122,7 @@ int main(int argc, char** argv) {
         return usage();
 
     std::vector<std::vector<uint8_t>> pictures;
+    std::vector<std::string> names;
     std::error_code error;
     if (fs::is_directory(source, error)) {
         std::vector<fs::path> files;
@@ -108,9 +132,9 @@ int main(int argc, char** argv) {
         }
         std::sort(files.begin(), files.end());
         for (const auto& file : files)
-            loadPicture(file, pictures);
+            loadPicture(file, pictures, names);
     } else {
-        loadPicture(source, pictures);
+        loadPicture(source, pictures, names);
     }
     if (pictures.empty()) {
         std::fprintf(stderr, "velatrix-camsim: no readable picture in %s\n", source.c_str());
@@ -135,8 +159,36 @@ int main(int argc, char** argv) {
                 options.address.c_str(), server.streamPort(), server.controlPort(), options.fps);
     std::fflush(stdout);
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    announce(server, names);
+
+    // Enter in the terminal shows the next picture; a closed input changes nothing.
+    std::thread([&server, &names] {
+        for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+            if (c == '\n') {
+                server.showNext();
+                announce(server, names);
+            }
+        }
+    }).detach();
+
+    for (;;) {
+        if (holdSeconds <= 0) {
+            int received = 0;
+            sigwait(&stopSignals, &received);
+            break;
+        }
+        timespec hold{};
+        hold.tv_sec = static_cast<time_t>(holdSeconds);
+        hold.tv_nsec = static_cast<long>((holdSeconds - double(hold.tv_sec)) * 1e9);
+        if (sigtimedwait(&stopSignals, nullptr, &hold) >= 0)
+            break;
+        if (errno == EAGAIN) {
+            server.showNext();
+            announce(server, names);
+        }
+    }
     server.stop();
-    return 0;
+    // The input reader may still wait for a line: end here, without unwinding.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -8,11 +8,14 @@
 // language, its presetting file the organisation name, its product database the
 // product thumbnails. The nine scores (items 0-7 and the average) go to stdout
 // on one line. Exit status 0 on success, 2 on a bad argument or a folder that is
-// not a readable visit, with one line on stderr.
+// not a whole, readable visit (a damaged "info.ini" is refused, never printed
+// as zeros), with one line on stderr naming the file and the reason.
 
 #include "CSummaryReport.h"
 #include "CTessalyApp.h"
 #include "CurrentMember.h"
+#include "DataConnection.h"
+#include "DataPaths.h"
 #include "LanguageSetting.h"
 #include "MemberRecord.h"
 #include "PicturePrinter.h"
@@ -114,6 +117,24 @@ bool writePng(const QImage& page, const QString& path, QString* error) {
     return ReportStore::writeWholeFile(path, bytes, error);
 }
 
+// Sex and age of the member the visit belongs to, when the member database
+// knows the name; "-" otherwise. The database is only read, never created.
+void fillMemberDetails(const CTessalyApp& app, MemberRecord* member) {
+    member->sex = QStringLiteral("-");
+    member->age = QStringLiteral("-");
+    const QString database = DataPaths::memberDatabase(app);
+    if (!member->selected || QFileInfo(database).size() == 0)
+        return;
+    DataConnection db;
+    if (!db.Connect(database) || !db.OpenQuery(DataConnection::Query::ByName, member->name) ||
+        db.AtEnd())
+        return;
+    member->sex = MemberRecord::sexWord(db.FieldText(QStringLiteral("Sex")));
+    const QString age = db.FieldText(QStringLiteral("Age"));
+    if (!age.isEmpty())
+        member->age = age;
+}
+
 } // namespace
 
 // Scripts read stderr as one line per failure: the toolkit's own notices about
@@ -163,8 +184,7 @@ int main(int argc, char** argv) {
     MemberRecord member;
     member.name = QFileInfo(QFileInfo(visit).path()).fileName();
     member.selected = member.name == QLatin1String("Guest") ? 0 : 1;
-    member.sex = QStringLiteral("-");
-    member.age = QStringLiteral("-");
+    fillMemberDetails(app, &member);
     CurrentMember::set(&member);
     // The report's date is the visit's, not the moment of the export.
     const QDateTime visitTime =

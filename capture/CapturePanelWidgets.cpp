@@ -1,0 +1,132 @@
+#include "CapturePanelWidgets.h"
+
+#include "CConectFailDlg.h"
+#include "CGdiPlusBitmapResource.h"
+#include "CGdipButton.h"
+#include "CPictureEx.h"
+#include "CTessalyApp.h"
+#include "CapturePanelLayout.h"
+#include "CaptureSequence.h"
+#include "LiveFrameSink.h"
+#include "SharedFonts.h"
+#include "TextLookup.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+QWidget* pictureArea(QWidget* parent, int id, QObject* eventFilter) {
+    auto* area = new QWidget(parent);
+    area->setObjectName(QString::number(id));
+    if (eventFilter)
+        area->installEventFilter(eventFilter);
+    return area;
+}
+
+} // namespace
+
+void CapturePanelWidgets::setButtonText(CGdipButton* button, const char* key,
+                                        const QColor& colour) {
+    button->SetText(TextLookup::text(key), theApp().m_nLanguage, 0, 0, 16, AlignCentre, colour, 0);
+    button->update();
+}
+
+void CapturePanelWidgets::create(QWidget* panel, QObject* eventFilter) {
+    auto button = [panel](int id, int picture, const char* key, const QColor& colour) {
+        auto* b = new CGdipButton(panel);
+        b->setObjectName(QString::number(id));
+        b->LoadStdImage(picture);
+        setButtonText(b, key, colour);
+        return b;
+    };
+    retry = button(1022, 423, "IDS_RETRY", kGrey);
+    start = button(1054, 422, "IDS_START_ANALYSIS", Qt::white);
+    retake = button(1055, 421, "IDS_RETAKE_LAST", kGrey);
+    capture = button(1056, 420, "IDS_CAPTURE", kGrey);
+    exchange = button(1057, 423, "IDS_EXCHANGE_SINGLE", kGrey);
+
+    notice = new CConectFailDlg(panel);
+    notice->hide();
+
+    realTimeCheck = new QCheckBox(TextLookup::text("IDS_PREVIEW_SHOW_PROCESS"), panel);
+    realTimeCheck->setObjectName(QStringLiteral("1297"));
+    realTimeCheck->setFont(SharedFonts::label());
+    realTimeCheck->setStyleSheet(
+        QStringLiteral("QCheckBox { color: rgb(80, 80, 80); background: rgb(244, 244, 244); }"));
+
+    tip = new QLabel(panel);
+    tip->setObjectName(QStringLiteral("1097"));
+    tip->setAlignment(Qt::AlignCenter);
+    tip->setFont(SharedFonts::label());
+
+    video = pictureArea(panel, 1011, eventFilter);
+    liveArea = pictureArea(panel, 1012, nullptr);
+    liveArea->hide();
+    const std::array<int, 6> fullIds{1111, 1112, 1113, 1114, 1256, 1257};
+    for (std::size_t i = 0; i < fullIds.size(); ++i)
+        fullThumbs[i] = pictureArea(panel, fullIds[i], eventFilter);
+    const std::array<int, 3> singleIds{1115, 1117, 1116};
+    for (std::size_t i = 0; i < singleIds.size(); ++i)
+        singleThumbs[i] = pictureArea(panel, singleIds[i], eventFilter);
+
+    // The light in use stays named over the live picture while capturing.
+    lightBadge = new QLabel(panel);
+    lightBadge->setObjectName(QStringLiteral("lightBadge"));
+    lightBadge->setFont(SharedFonts::label());
+    lightBadge->setAlignment(Qt::AlignCenter);
+    lightBadge->setStyleSheet(QStringLiteral(
+        "color: white; background: rgba(0, 0, 0, 150); border-radius: 4px; padding: 2px 8px;"));
+    lightBadge->hide();
+
+    waiting = new CPictureEx(panel);
+    waiting->setObjectName(QStringLiteral("1013"));
+
+    CGdiPlusBitmapResource frame;
+    if (frame.Load(231, QStringLiteral("BITMAP")))
+        videoFramePicture = frame.image();
+    const QString images = theApp().m_strAppPath + QStringLiteral("PreSetting/image/");
+    for (int i = 0; i < 6; ++i)
+        placeholders[static_cast<std::size_t>(i)] =
+            QImage(images + QStringLiteral("type%1.jpg").arg(i + 1));
+    for (int i = 0; i < 3; ++i)
+        placeholders[static_cast<std::size_t>(6 + i)] =
+            QImage(images + QStringLiteral("singleface%1.jpg").arg(i + 1));
+}
+
+void CapturePanelWidgets::place(const CapturePanelLayout& layout) {
+    video->setGeometry(layout.video);
+    liveArea->setGeometry(layout.liveResult);
+    tip->setGeometry(layout.tipLine);
+    exchange->setGeometry(layout.modeSwitch);
+    realTimeCheck->setGeometry(layout.realTimeCheck);
+    retake->setGeometry(layout.retake);
+    capture->setGeometry(layout.capture);
+    start->setGeometry(layout.capture);
+    for (std::size_t i = 0; i < fullThumbs.size(); ++i)
+        fullThumbs[i]->setGeometry(layout.fullFaceThumbs[i]);
+    for (std::size_t i = 0; i < singleThumbs.size(); ++i)
+        singleThumbs[i]->setGeometry(layout.singleThumbs[i]);
+    notice->setGeometry(layout.notice);
+    retry->setGeometry(layout.retry);
+    lightBadge->move(layout.video.topLeft() + QPoint(8, 8));
+}
+
+void CapturePanelWidgets::paintPictures(QPainter& p, const CapturePanelLayout& layout,
+                                        const CaptureSequence& sequence) const {
+    if (!videoFramePicture.isNull())
+        p.drawImage(layout.videoFrame, videoFramePicture);
+    auto drawThumb = [&](QWidget* area, int slot, const QImage& placeholder) {
+        if (!area->isVisible())
+            return;
+        if (sequence.isFilled(slot))
+            p.drawImage(area->geometry(), LiveFrameSink::toImage(sequence.picture(slot)));
+        else if (!placeholder.isNull())
+            p.drawImage(area->geometry(), placeholder);
+    };
+    for (std::size_t i = 0; i < fullThumbs.size(); ++i)
+        drawThumb(fullThumbs[i], int(i) + 1, placeholders[i]);
+    for (std::size_t i = 0; i < singleThumbs.size(); ++i)
+        drawThumb(singleThumbs[i], kSingleSlots[i], placeholders[6 + i]);
+}
