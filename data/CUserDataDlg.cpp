@@ -1,11 +1,14 @@
 #include "CUserDataDlg.h"
 
+#include "CCautiousMessageBoxDlg.h"
 #include "CGdipButton.h"
 #include "CMyListCtrl.h"
 #include "CTessalyApp.h"
 #include "CUserData_DetailsDlg.h"
 #include "DataPaths.h"
 #include "DataTips.h"
+#include "MemberErase.h"
+#include "MemberExport.h"
 #include "PictureBox.h"
 #include "ScreenChrome.h"
 #include "ScreenParts.h"
@@ -17,8 +20,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableWidgetItem>
 
 namespace {
+
+// The picture box leaves room below the eight values for the export and erase buttons.
+constexpr int kPictureHeight = 220;
 
 constexpr std::array<const char*, 8> kCaptionKeys{
     "IDS_MEMBER_NAME",  "IDS_MEMBER_SEX",   "IDS_MEMBER_AGE",     "IDS_MEMBER_BIRTHDAY",
@@ -52,7 +60,7 @@ void CUserDataDlg::buildControls() {
                          {"IDS_MEMBER_AGE", 1},
                          {"IDS_MEMBER_BIRTHDAY", 2},
                          {"IDS_MEMBER_PHONE", 2}},
-                        8, 250);
+                        8, kPictureHeight);
 
     m_search = ScreenParts::lineEdit(this, 1056, QRect(kListLeft, kTopRow + 2, 300, 44),
                                      ScreenParts::kSearchBackground,
@@ -65,7 +73,7 @@ void CUserDataDlg::buildControls() {
     x += 130;
     m_history = ScreenParts::button(this, 1055, 412, QRect(x, kTopRow + 2, 140, 44));
     const QFont font = SharedFonts::faceFont(17);
-    int y = kTopRow + 262;
+    int y = kTopRow + kPictureHeight + 12;
     for (int i = 0; i < 8; ++i, y += 30) {
         m_captions[i] = ScreenParts::label(this, 0, QRect(kMargin, y, 96, 28));
         m_captions[i]->setObjectName(QStringLiteral("caption%1").arg(1079 + i));
@@ -73,6 +81,9 @@ void CUserDataDlg::buildControls() {
         m_values[i] =
             ScreenParts::valueLabel(this, 1079 + i, QRect(kMargin + 100, y, 176, 28), font);
     }
+    const int half = (kColumnWidth - 10) / 2;
+    m_export = ScreenParts::button(this, 1088, 412, QRect(kMargin, y + 6, half, 40));
+    m_erase = ScreenParts::button(this, 1089, 412, QRect(kMargin + half + 10, y + 6, half, 40));
     m_start = ScreenParts::button(
         this, 1054, 413,
         QRect(kMargin + (kColumnWidth - 180) / 2, kSize.height() - kMargin - 46, 180, 44));
@@ -82,6 +93,8 @@ void CUserDataDlg::buildControls() {
     connect(m_history, &QAbstractButton::clicked, this, &CUserDataDlg::OnHistory);
     connect(m_start, &QAbstractButton::clicked, this, &CUserDataDlg::OnStartDetect);
     connect(m_picture, &PictureBox::doubleClicked, this, &CUserDataDlg::OnPictureDoubleClicked);
+    connect(m_export, &QAbstractButton::clicked, this, &CUserDataDlg::OnExport);
+    connect(m_erase, &QAbstractButton::clicked, this, &CUserDataDlg::OnErase);
 }
 
 void CUserDataDlg::setTexts() {
@@ -96,6 +109,8 @@ void CUserDataDlg::setTexts() {
     label(m_all, "IDS_ALL", ScreenParts::kInk);
     label(m_history, "IDS_HISTORY_RECORD", ScreenParts::kInk);
     label(m_start, "IDS_STARTDETECT", Qt::white);
+    label(m_export, "IDS_EXPORT", ScreenParts::kInk);
+    label(m_erase, "IDS_ERASE", ScreenParts::kInk);
     for (int i = 0; i < 8; ++i)
         m_captions[i]->setText(TextLookup::text(kCaptionKeys[i]) + QLatin1Char(':'));
 }
@@ -111,10 +126,30 @@ void CUserDataDlg::listAllMembers() {
 }
 
 void CUserDataDlg::fillList() {
-    QList<QStringList> rows;
-    for (const MemberRecord& m : std::as_const(m_members))
-        rows.append({m.name, MemberRecord::sexWord(m.sex), m.age, m.birthday, m.phone});
-    ScreenParts::fillList(m_list, rows);
+    // A salon's ten thousand members: the two sex words are looked up once
+    // (each lookup reads the language file), and the rows are made with one
+    // row count change instead of ten thousand insertions.
+    const QString words[2] = {MemberRecord::sexWord(QStringLiteral("0")),
+                              MemberRecord::sexWord(QStringLiteral("1"))};
+    m_list->setUpdatesEnabled(false);
+    m_list->DeleteAllItems();
+    const int count = int(m_members.size());
+    m_list->setRowCount(count);
+    {
+        // The rows exist now; their cells change no row or column, so the
+        // view needs one repaint afterwards rather than a notice per cell.
+        const QSignalBlocker quiet(m_list->model());
+        for (int row = 0; row < count; ++row) {
+            const MemberRecord& m = m_members.at(row);
+            const QString* cells[] = {&m.name, &words[m.sex == QLatin1String("0") ? 0 : 1], &m.age,
+                                      &m.birthday, &m.phone};
+            m_list->setItem(row, 0, new QTableWidgetItem);
+            for (int c = 0; c < 5; ++c)
+                m_list->setItem(row, c + 1, new QTableWidgetItem(*cells[c]));
+        }
+    }
+    m_list->setUpdatesEnabled(true);
+    m_list->viewport()->update();
 }
 
 void CUserDataDlg::showMember(const MemberRecord& record) {
@@ -134,6 +169,13 @@ void CUserDataDlg::OnSelectionChanged() {
         return;
     const MemberRecord& record = m_members.at(row);
     showMember(record);
+    showPicture(record);
+}
+
+void CUserDataDlg::showPicture(const MemberRecord& record) {
+    // The listing leaves the files to the background; the selected member's
+    // is written now, so what is shown is her stored picture.
+    m_table.exportPicture(record);
     m_picture->setPicture(QFileInfo::exists(record.picturePath) ? record.picturePath : QString());
 }
 
@@ -157,6 +199,9 @@ void CUserDataDlg::OnAdd() {
     CUserData_DetailsDlg details(
         CUserData_DetailsDlg::ModeAdd, MemberRecord(),
         [this](MemberRecord& r) { return addMember(r); }, this);
+    details.setSharedNameCheck([this](const QString& name, const QString& ownNumber) {
+        return m_table.nameIsShared(name, ownNumber);
+    });
     details.exec();
 }
 
@@ -167,6 +212,9 @@ void CUserDataDlg::OnChange() {
     CUserData_DetailsDlg details(
         CUserData_DetailsDlg::ModeModify, m_members.at(row),
         [this](MemberRecord& r) { return changeMember(r); }, this);
+    details.setSharedNameCheck([this](const QString& name, const QString& ownNumber) {
+        return m_table.nameIsShared(name, ownNumber);
+    });
     details.exec();
 }
 
@@ -187,9 +235,10 @@ bool CUserDataDlg::changeMember(const MemberRecord& record) {
     if (!DataTips::stored(result, m_table.lastError(), [this] { listAllMembers(); }))
         return false;
     showMember(record);
-    const QString picture = DataPaths::memberPictureFile(theApp(), record.name);
+    MemberRecord stored = record;
+    stored.picturePath = DataPaths::memberPictureFile(theApp(), record.name);
     listAllMembers();
-    m_picture->setPicture(QFileInfo::exists(picture) ? picture : QString());
+    showPicture(stored);
     return true;
 }
 
@@ -247,4 +296,78 @@ void CUserDataDlg::OnPictureDoubleClicked() {
 void CUserDataDlg::releaseOnClose() {
     m_table.close();
     m_current.selected = 0;
+}
+
+bool CUserDataDlg::filesOf(const MemberRecord& record, MemberFiles& files) {
+    QList<QPair<QString, QString>> all;
+    const DataResult result = m_table.readNames(all);
+    if (result != DataResult::Ok) {
+        DataTips::failure(result, m_table.lastError(), "IDS_OPEN_DATA_FAILED");
+        return false;
+    }
+    QStringList others;
+    for (const auto& [number, name] : std::as_const(all)) {
+        if (number != record.number)
+            others << name;
+    }
+    files = MemberFiles::find(theApp(), record.name, others);
+    return true;
+}
+
+void CUserDataDlg::OnExport() {
+    const int row = selectedRecordRow(int(m_members.size()), "IDS_SELECT_USER");
+    if (row < 0)
+        return;
+    const MemberRecord record = m_members.at(row);
+    const QString parent =
+        m_exportFolderChooser
+            ? m_exportFolderChooser(this)
+            : QFileDialog::getExistingDirectory(this, TextLookup::text("IDS_EXPORT"));
+    if (parent.isEmpty())
+        return;
+    MemberFiles files;
+    if (!filesOf(record, files))
+        return;
+    const MemberExport::Result result =
+        MemberExport::write(record, m_table.storedPicture(record.number), files, parent);
+    if (!result.ok) {
+        theApp().ShowTip(TextLookup::text("IDS_EXPORT_FAILED") + result.error, 1);
+        return;
+    }
+    theApp().ShowTip(
+        TextLookup::text("IDS_EXPORT_SUCCESS").arg(QFileInfo(result.folder).fileName()), 0);
+}
+
+void CUserDataDlg::OnErase() {
+    const int row = selectedRecordRow(int(m_members.size()), "IDS_SELECT_USER");
+    if (row < 0)
+        return;
+    const MemberRecord record = m_members.at(row);
+    MemberFiles files;
+    if (!filesOf(record, files))
+        return;
+    // Everything the erase deletes is counted here, on what is on disk now.
+    QString question = TextLookup::text("IDS_ERASE_ASK")
+                           .arg(record.name, QString::number(files.visitFolders().size()),
+                                QString::number(files.savedPictureFiles().size()),
+                                QString::number(files.fileCount()));
+    if (files.sharesAnything())
+        question += QLatin1Char(' ') + TextLookup::text("IDS_ERASE_SHARED_KEPT");
+    if (!CCautiousMessageBoxDlg::Ask(question, TextLookup::text("IDS_ERASE"),
+                                     TextLookup::text("IDS_CANCEL")))
+        return;
+    const MemberErase::Result erased = MemberErase::run(m_table, record, files);
+    if (erased.result != DataResult::Ok) {
+        DataTips::failure(erased.result, m_table.lastError(), "IDS_OPEN_DATA_FAILED");
+        return;
+    }
+    m_list->DeleteItem(row);
+    m_members.removeAt(row);
+    clearMember();
+    if (!erased.left.isEmpty()) {
+        theApp().ShowTip(
+            TextLookup::text("IDS_ERASE_LEFT") + erased.left.join(QStringLiteral(", ")), 1);
+        return;
+    }
+    DataTips::success("IDS_ERASE_SUCCESS");
 }

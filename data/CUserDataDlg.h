@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CRecordManageDlg.h"
+#include "MemberFiles.h"
 #include "MemberRecord.h"
 #include "MemberTable.h"
 
@@ -16,7 +17,8 @@ class QLabel;
 class QLineEdit;
 
 // Member management: lists, searches, adds, changes and deletes members, opens a
-// member's history, and hands one member over to the start page.
+// member's history, exports everything kept about a member or erases it, and
+// hands one member over to the start page.
 //
 // The start page passes its current member record; after exec() returns
 // Accepted it holds the chosen member (sex as its display word, member-selected
@@ -46,6 +48,13 @@ public:
     // Without an opener the history button shows nothing and stays on the screen.
     void setHistoryOpener(HistoryOpener opener) { m_historyOpener = std::move(opener); }
 
+    // Asks where a member's export goes (a folder); empty cancels. Without one
+    // the platform's folder dialog asks.
+    using ExportFolderChooser = std::function<QString(QWidget* parent)>;
+    void setExportFolderChooser(ExportFolderChooser chooser) {
+        m_exportFolderChooser = std::move(chooser);
+    }
+
     // Hand-over values, valid after the screen closed with Accepted.
     int visitOpenedFromHistory() const { return m_visitOpenedFromHistory; }
     QString handOverText() const { return m_handOverText; }
@@ -57,6 +66,7 @@ public:
 
     // The members of the list, in line order.
     const QList<MemberRecord>& members() const { return m_members; }
+    MemberTable& table() { return m_table; }
 
 protected:
     void OnAdd() override;
@@ -72,6 +82,8 @@ private slots:
     void OnHistory();
     void OnStartDetect();
     void OnPictureDoubleClicked();
+    void OnExport();
+    void OnErase();
 
 private:
     void buildControls();
@@ -81,11 +93,16 @@ private:
     void showMember(const MemberRecord& record);
     void clearMember();
     void handOver(const MemberRecord& record, int fromHistory, const QString& text);
+    // What is kept on disk about the member; false after an error tip.
+    bool filesOf(const MemberRecord& record, MemberFiles& files);
+    // Shows the member's picture file, written from the database first.
+    void showPicture(const MemberRecord& record);
 
     MemberRecord& m_current;
     MemberTable m_table;
     QList<MemberRecord> m_members;
     HistoryOpener m_historyOpener;
+    ExportFolderChooser m_exportFolderChooser;
     int m_visitOpenedFromHistory = 0;
     QString m_handOverText;
 
@@ -94,6 +111,8 @@ private:
     CGdipButton* m_all = nullptr;
     CGdipButton* m_history = nullptr;
     CGdipButton* m_start = nullptr;
+    CGdipButton* m_export = nullptr;
+    CGdipButton* m_erase = nullptr;
     std::array<QLabel*, 8> m_captions{};
     std::array<QLabel*, 8> m_values{}; // 1079 .. 1086
 };

@@ -1,5 +1,6 @@
 #include "CUserData_DetailsDlg.h"
 
+#include "CCautiousMessageBoxDlg.h"
 #include "CGdipButton.h"
 #include "CTessalyApp.h"
 #include "DataPaths.h"
@@ -112,6 +113,8 @@ void CUserData_DetailsDlg::OnSave() {
         DataTips::error("IDS_INPUT_NAMEERROR");
         return;
     }
+    if (!sharedNameAccepted(name))
+        return; // the dialog stays open with what was typed
     const CTessalyApp& app = theApp();
 
     // A new member gets its number here; a changed one keeps the number that
@@ -141,4 +144,15 @@ void CUserData_DetailsDlg::OnSave() {
     if (m_store && m_store(m_record))
         DataTips::success(m_mode == ModeAdd ? "IDS_ADD_SUCCESS" : "IDS_MOD_SUCCESS");
     accept();
+}
+
+bool CUserData_DetailsDlg::sharedNameAccepted(const QString& name) const {
+    // Folders and the picture file are keyed by name: a member keeping her
+    // own name raises no new question.
+    if (!m_sharedNameCheck || (m_mode == ModeModify && name == m_record.name))
+        return true;
+    if (!m_sharedNameCheck(name, m_mode == ModeModify ? m_record.number : QString()))
+        return true;
+    return CCautiousMessageBoxDlg::Ask(TextLookup::text("IDS_NAME_SHARED_ASK").arg(name),
+                                       TextLookup::text("IDS_OK"), TextLookup::text("IDS_CANCEL"));
 }

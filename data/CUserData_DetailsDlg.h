@@ -11,7 +11,8 @@ class QLineEdit;
 class QRadioButton;
 
 // Adds a member or changes one: the member's fields, sex, birthday and picture.
-// Saving checks the name, gives a new member its number, saves the chosen
+// Saving checks the name (a name that would share another person's folders
+// is confirmed first), gives a new member its number, saves the chosen
 // picture as "<name>.bmp" in the member photo folder and hands the record to
 // `store` (the management screen's add or change), then closes with OK.
 //
@@ -30,6 +31,13 @@ public:
     // The record as last saved.
     const MemberRecord& record() const { return m_record; }
 
+    // True when a member called `name` would share her picture and report
+    // folders with another member than the one numbered ownNumber (empty for
+    // a new member) or with the walk-in guests. A new name that does is
+    // saved only after the operator confirmed it; the default answer is No.
+    using SharedNameCheck = std::function<bool(const QString& name, const QString& ownNumber)>;
+    void setSharedNameCheck(SharedNameCheck check) { m_sharedNameCheck = std::move(check); }
+
     static constexpr QSize kClientSize{559, 500};
 
 private slots:
@@ -38,9 +46,12 @@ private slots:
 private:
     void buildControls();
     void fillFromRecord();
+    // False when the name is shared and the operator did not confirm it.
+    bool sharedNameAccepted(const QString& name) const;
 
     MemberRecord m_record;
     Store m_store;
+    SharedNameCheck m_sharedNameCheck;
 
     QLineEdit* m_name = nullptr;
     QRadioButton* m_male = nullptr;

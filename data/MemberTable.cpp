@@ -1,10 +1,13 @@
 #include "MemberTable.h"
 
+#include "AtomicFile.h"
 #include "CTessalyApp.h"
 #include "DataPaths.h"
 #include "FolderTree.h"
+#include "MemberFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 MemberTable::MemberTable(const CTessalyApp& app) : m_app(app), m_rows(QStringLiteral("member")) {}
@@ -19,31 +22,24 @@ const QStringList& MemberTable::columns() {
 }
 
 bool MemberTable::open() {
-    return m_rows.open(DataPaths::memberDatabase(m_app), DataConnection::Kind::Members);
+    m_readFailed = false;
+    const QString path = DataPaths::memberDatabase(m_app);
+    if (!m_rows.open(path, DataConnection::Kind::Members))
+        return false;
+    // The file exists and is a database now; the reader opens it beside the
+    // connection that writes.
+    if (!m_reader.open(path)) {
+        m_readFailed = true;
+        m_rows.close();
+        return false;
+    }
+    return true;
 }
 
 void MemberTable::close() {
+    m_pictures.stop();
+    m_reader.close();
     m_rows.close();
-}
-
-MemberRecord MemberTable::readRow() {
-    DataConnection& db = m_rows.db();
-    MemberRecord r;
-    r.number = db.FieldText(QStringLiteral("Number"));
-    r.name = db.FieldText(QStringLiteral("Name"));
-    r.sex = db.FieldText(QStringLiteral("Sex"));
-    r.age = db.FieldText(QStringLiteral("Age"));
-    r.birthday = db.FieldText(QStringLiteral("Birthday"));
-    r.phone = db.FieldText(QStringLiteral("Phone"));
-    r.email = db.FieldText(QStringLiteral("Email"));
-    r.address = db.FieldText(QStringLiteral("Address"));
-    r.operatorName = db.FieldText(QStringLiteral("Operator"));
-    r.remark = db.FieldText(QStringLiteral("Remark"));
-    // The path stays in the record even when the row has no picture: an older
-    // file of that name is still shown.
-    r.picturePath = DataPaths::memberPictureFile(m_app, r.name);
-    db.ExportPicture(r.picturePath);
-    return r;
 }
 
 void MemberTable::writeFields(DataConnection& db, const MemberRecord& record) {
@@ -58,34 +54,106 @@ void MemberTable::writeFields(DataConnection& db, const MemberRecord& record) {
     db.SetField(QStringLiteral("Remark"), record.remark);
 }
 
-DataResult MemberTable::readAll(QList<MemberRecord>& members) {
+DataResult MemberTable::readMembers(QList<MemberRecord>& members, const QString* name) {
+    m_readFailed = false;
+    QList<MemberRecord> read;
+    if (!m_reader.readMembers(read, name)) {
+        m_readFailed = true;
+        return DataResult::OpenFailed;
+    }
+    if (name && read.isEmpty())
+        return DataResult::NotFound;
     QDir().mkpath(DataPaths::memberImageFolder(m_app));
-    return m_rows.readAll(members, [this] { return readRow(); });
+    QList<MemberPictureExporter::Job> jobs;
+    jobs.reserve(read.size());
+    for (MemberRecord& r : read) {
+        // The path stays in the record even when the row has no picture: an
+        // older file of that name is still shown.
+        r.picturePath = DataPaths::memberPictureFile(m_app, r.name);
+        jobs.append({r.number, r.picturePath});
+    }
+    m_pictures.start(DataPaths::memberDatabase(m_app), std::move(jobs));
+    members = std::move(read);
+    return DataResult::Ok;
 }
 
 DataResult MemberTable::listAll(QList<MemberRecord>& members) {
-    const DataResult result = m_rows.selectAll();
-    return result == DataResult::Ok ? readAll(members) : result;
+    return readMembers(members, nullptr);
 }
 
 DataResult MemberTable::search(const QString& name, QList<MemberRecord>& members) {
-    const DataResult result = m_rows.selectMatching(DataConnection::Query::ByName, name);
-    return result == DataResult::Ok ? readAll(members) : result;
+    return readMembers(members, &name);
+}
+
+bool MemberTable::exportPicture(const MemberRecord& record) {
+    const QByteArray bytes = storedPicture(record.number);
+    if (bytes.isEmpty())
+        return false;
+    QFile file(record.picturePath);
+    if (file.size() == bytes.size() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) &&
+        file.readAll() == bytes)
+        return true;
+    file.close();
+    QDir().mkpath(QFileInfo(record.picturePath).absolutePath());
+    // The row keeps the picture: the file is a copy, not worth a disk wait.
+    return AtomicFile::write(record.picturePath, bytes, nullptr, false);
+}
+
+QByteArray MemberTable::storedPicture(const QString& number) {
+    QByteArray bytes;
+    m_readFailed = !m_reader.readPicture(number, bytes);
+    return bytes;
+}
+
+bool MemberTable::waitForPictures(int timeoutMs) {
+    return m_pictures.waitUntilDone(timeoutMs);
+}
+
+DataResult MemberTable::readNames(QList<QPair<QString, QString>>& numbersAndNames) {
+    m_readFailed = !m_reader.readNames(numbersAndNames);
+    return m_readFailed ? DataResult::OpenFailed : DataResult::Ok;
+}
+
+bool MemberTable::nameIsShared(const QString& name, const QString& ownNumber) {
+    QList<QPair<QString, QString>> all;
+    if (readNames(all) != DataResult::Ok)
+        return true;
+    QStringList others;
+    for (const auto& [number, other] : std::as_const(all)) {
+        if (ownNumber.isEmpty() || number != ownNumber)
+            others << other;
+    }
+    return MemberFiles::find(m_app, name, others).sharesAnything();
 }
 
 DataResult MemberTable::add(MemberRecord& record) {
+    // A picture read before this write must not overwrite what it stores.
+    m_pictures.stop();
+    m_readFailed = false;
     return m_rows.addRow(
         record.number, [&record](DataConnection& db) { writeFields(db, record); },
         record.picturePath);
 }
 
 DataResult MemberTable::change(const MemberRecord& record) {
+    // A picture read before this write must not overwrite what it stores.
+    m_pictures.stop();
+    m_readFailed = false;
     return m_rows.changeRow(
         record.number, [&record](DataConnection& db) { writeFields(db, record); },
         record.picturePath);
 }
 
+DataResult MemberTable::removeRowOnly(const MemberRecord& record) {
+    // A picture read before the delete must not bring her file back.
+    m_pictures.stop();
+    m_readFailed = false;
+    return m_rows.removeRow(record.number);
+}
+
 DataResult MemberTable::remove(const MemberRecord& record) {
+    m_pictures.stop();
+    m_readFailed = false;
     const DataResult result = m_rows.removeRow(record.number);
     if (result == DataResult::Ok)
         removeFoldersOf(record.name);
@@ -97,32 +165,15 @@ void MemberTable::removeFoldersOf(const QString& name) {
     // member's name leads to the same folder it holds that member's visits, and
     // the guests' folders are never a member's to delete. When the check itself
     // fails, keeping the folders is the safe side.
-    const QString reportFolder = DataPaths::memberReportFolder(m_app, name);
-    const QString pictureFolder = DataPaths::memberPictureFolder(m_app, name);
-    const auto same = [](const QString& a, const QString& b) {
-        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
-               QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-    };
-    bool keepReports = same(reportFolder, DataPaths::guestReportFolder(m_app));
-    bool keepPictures = same(pictureFolder, DataPaths::guestPictureFolder(m_app));
-
-    DataConnection& db = m_rows.db();
-    if (!db.OpenQuery(DataConnection::Query::All))
+    QList<QPair<QString, QString>> remaining;
+    if (readNames(remaining) != DataResult::Ok)
         return;
-    bool complete = true;
-    for (; complete && !db.AtEnd(); complete = db.MoveNext()) {
-        const QString other = db.FieldText(QStringLiteral("Name"));
-        keepReports =
-            keepReports || same(reportFolder, DataPaths::memberReportFolder(m_app, other));
-        keepPictures =
-            keepPictures || same(pictureFolder, DataPaths::memberPictureFolder(m_app, other));
-    }
-    db.CloseQuery();
-    // A read error part way through leaves the walk unfinished: keep both.
-    if (!complete)
-        return;
-    if (!keepReports)
-        FolderTree::remove(reportFolder);
-    if (!keepPictures)
-        FolderTree::remove(pictureFolder);
+    QStringList others;
+    for (const auto& entry : std::as_const(remaining))
+        others << entry.second;
+    const MemberFiles files = MemberFiles::find(m_app, name, others);
+    if (!files.reportFolderShared())
+        FolderTree::remove(files.reportFolder());
+    if (!files.pictureFolderShared())
+        FolderTree::remove(files.pictureFolder());
 }

@@ -1,6 +1,10 @@
 // Member database at salon scale: 10,000 members, each holding a 100 KB
-// picture (about 1 GB of database). Targets: listing all members within 2 s;
-// add, change, delete and search within 50 ms each.
+// picture (about 1 GB of database). Targets: listing, search and the "All"
+// button of member management within 1.5 times the sqlite3 shell's read of the
+// text columns plus 100 ms (the shell is measured first, in the same run, and
+// the screen's benchmark prints its goal beside its time); add, change, delete
+// and search within 50 ms each. The pictures are written in the background
+// after a listing; BM_ListAllMembersWritingEveryPicture times that whole mirror.
 //
 // The database is built once in a temporary program folder (or in the folder
 // given by VELATRIX_BENCH_DIR, kept between runs). Build and run by hand:
@@ -16,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,7 +28,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -68,18 +76,25 @@ private:
             QDir().mkpath(m_folder);
         }
         m_app = std::make_unique<CTessalyApp>(m_folder);
-        // No language files here: every text reads "Not found", quietly.
+        // The program's own English texts: the screen looks its words up as it
+        // does for the operator.
+        QDir().mkpath(m_folder + QStringLiteral("Language"));
+        QFile::remove(m_folder + QStringLiteral("Language/English.ini"));
+        QFile::copy(QStringLiteral(VELATRIX_BENCH_PROGRAM_DIR "/Language/English.ini"),
+                    m_folder + QStringLiteral("Language/English.ini"));
         m_app->m_strLanguagePath = m_folder + QStringLiteral("Language/English.ini");
         QFile pick(pictureFile());
         if (pick.open(QIODevice::WriteOnly))
             pick.write(picture(-1));
         fill();
-        // The first listing writes every picture file; the benchmarks measure
-        // the listing the operator sees every later time.
+        // The first listing writes every picture file (in the background);
+        // the benchmarks measure the listing the operator sees every later time.
         MemberTable table(*m_app);
         QList<MemberRecord> members;
         if (!table.open() || table.listAll(members) != DataResult::Ok)
             qFatal("cannot list the members");
+        if (!table.waitForPictures(600000))
+            qFatal("the pictures were not written");
     }
 
     void fill() {
@@ -122,6 +137,54 @@ private:
     std::unique_ptr<CTessalyApp> m_app;
 };
 
+// The sqlite3 shell reading the member table into the null device, as wall
+// time of the whole process: the text columns only, and every column with the
+// pictures. Medians are kept for the goal printed by the screen's benchmark.
+double g_shellTextMedianMs = 0;
+
+void runShell(benchmark::State& state, const QString& columns, double* medianMs) {
+    const QString path = DataPaths::memberDatabase(SalonFixture::get().app());
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        QProcess shell;
+        shell.setStandardOutputFile(QProcess::nullDevice());
+        shell.start(QStringLiteral("sqlite3"),
+                    {QStringLiteral("-batch"), QStringLiteral("-readonly"), path,
+                     QStringLiteral("select ") + columns + QStringLiteral(" from info;")});
+        if (!shell.waitForFinished(600000) || shell.exitCode() != 0) {
+            state.SkipWithError("the sqlite3 shell failed");
+            break;
+        }
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                .count());
+    }
+    if (medianMs && !times.empty()) {
+        std::sort(times.begin(), times.end());
+        *medianMs = times[times.size() / 2];
+    }
+}
+
+void BM_Sqlite3ShellTextColumns(benchmark::State& state) {
+    runShell(
+        state,
+        QStringLiteral("Number, Name, Sex, Age, Birthday, Phone, Email, Address, Operator, Remark"),
+        &g_shellTextMedianMs);
+}
+BENCHMARK(BM_Sqlite3ShellTextColumns)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
+
+void BM_Sqlite3ShellWithPictures(benchmark::State& state) {
+    runShell(state, QStringLiteral("*"), nullptr);
+}
+BENCHMARK(BM_Sqlite3ShellWithPictures)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Adds the goal (1.5 x the shell's text read + 100 ms) beside a listing's time.
+void reportGoal(benchmark::State& state) {
+    if (g_shellTextMedianMs > 0)
+        state.counters["goal_ms"] = 1.5 * g_shellTextMedianMs + 100;
+}
+
 MemberRecord newMember(const QString& name, const QString& picture) {
     MemberRecord r;
     r.name = name;
@@ -144,10 +207,14 @@ void BM_ListAllMembers(benchmark::State& state) {
         benchmark::DoNotOptimize(members.size());
     }
     state.counters["members"] = static_cast<double>(members.size());
+    reportGoal(state);
+    // Measured alone: the next benchmark does not share the machine with this mirror.
+    table.waitForPictures(600000);
 }
-BENCHMARK(BM_ListAllMembers)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListAllMembers)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// The listing right after the picture folder was emptied: every file is written.
+// The listing right after the picture folder was emptied, until the
+// background has written every file (the operator waits only for the list).
 void BM_ListAllMembersWritingEveryPicture(benchmark::State& state) {
     SalonFixture& salon = SalonFixture::get();
     MemberTable table(salon.app());
@@ -159,9 +226,15 @@ void BM_ListAllMembersWritingEveryPicture(benchmark::State& state) {
         state.ResumeTiming();
         if (table.listAll(members) != DataResult::Ok)
             state.SkipWithError("listing failed");
+        if (!table.waitForPictures(600000))
+            state.SkipWithError("the pictures were not written");
     }
+    state.counters["written"] = table.pictureExporter().writtenCount();
 }
-BENCHMARK(BM_ListAllMembersWritingEveryPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListAllMembersWritingEveryPicture)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 void BM_SearchMember(benchmark::State& state) {
     SalonFixture& salon = SalonFixture::get();
@@ -173,8 +246,9 @@ void BM_SearchMember(benchmark::State& state) {
         if (table.search(nameOf((i++ * 7919) % kMembers), found) != DataResult::Ok)
             state.SkipWithError("search failed");
     }
+    reportGoal(state);
 }
-BENCHMARK(BM_SearchMember)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_SearchMember)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 
 void BM_AddMember(benchmark::State& state) {
     SalonFixture& salon = SalonFixture::get();
@@ -236,8 +310,10 @@ void BM_MemberScreenListsAll(benchmark::State& state) {
     for (auto _ : state)
         all->click();
     state.counters["lines"] = screen.list()->GetItemCount();
+    reportGoal(state);
+    screen.table().waitForPictures(600000);
 }
-BENCHMARK(BM_MemberScreenListsAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MemberScreenListsAll)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

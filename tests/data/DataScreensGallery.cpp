@@ -1,6 +1,7 @@
 // Not a test: opens one member or product screen on sample data so that it can
 // be looked at (under Xvfb, with a screenshot), then closes after a while.
-//   data_screens_gallery members|member-details|products|product-details|picker [ms]
+//   data_screens_gallery members|member-details|member-erase|products|product-details|picker [ms]
+// (a "-zh" suffix shows it in Simplified Chinese).
 #include "CMyListCtrl.h"
 #include "CProductDlg.h"
 #include "CProductListDlg.h"
@@ -15,6 +16,7 @@
 #include "SharedFonts.h"
 #include "TextLookup.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -119,11 +121,21 @@ int main(int argc, char** argv) {
         CUserDataDlg screen(current);
         screen.list()->SetSelectedRow(1);
         screen.exec();
+    } else if (kind == QLatin1String("member-erase")) {
+        // The confirmation over the screen, as the operator sees it.
+        CUserDataDlg screen(current);
+        screen.list()->SetSelectedRow(1);
+        QTimer::singleShot(500, &screen, [&screen] {
+            if (auto* erase = screen.findChild<QAbstractButton*>(QStringLiteral("1089")))
+                erase->click();
+        });
+        screen.exec();
     } else if (kind == QLatin1String("member-details")) {
         MemberTable t(app);
         t.open();
         QList<MemberRecord> all;
         t.listAll(all);
+        t.exportPicture(all.value(1));
         CUserData_DetailsDlg details(CUserData_DetailsDlg::ModeModify, all.value(1), {});
         details.exec();
     } else if (kind == QLatin1String("products")) {

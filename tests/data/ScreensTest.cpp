@@ -1,6 +1,7 @@
 // Member and product screens, offscreen, on real database files in a
 // temporary program folder. Tips and confirmations go through the application
 // state, where the tests catch and answer them.
+#include "CCautiousMessageBoxDlg.h"
 #include "CMyListCtrl.h"
 #include "CProductDlg.h"
 #include "CProductListDlg.h"
@@ -19,12 +20,15 @@
 #include "TextLookup.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -101,6 +105,26 @@ MemberRecord member(const QString& number, const QString& name, const QString& s
     m.birthday = "1991/02/03";
     m.phone = "555";
     return m;
+}
+
+// Runs `act` on the next modal window of type T as soon as it shows (the test
+// answers a box that the screen runs with exec()).
+template <class T> void onNextModal(std::function<void(T*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(window);
+        }
+    });
+    poll->start();
+}
+
+// The question of a cautious box, and the box answered by a key or its first button.
+QString boxText(QWidget* box) {
+    return box->findChild<QLabel*>(QStringLiteral("1097"))->text();
 }
 
 ProductRecord product(const QString& number, const QString& name, const QString& picture = {}) {
@@ -260,7 +284,133 @@ TEST_F(ScreensTest, DamagedMemberFileGivesTheErrorTipAndStaysAsItWas) {
     EXPECT_EQ(folder.read("UserData.mdb"), QByteArray(8192, 'x'));
 }
 
+TEST_F(ScreensTest, SelectingAMemberWritesAndShowsHerPicture) {
+    writeJpeg("face.jpg", 64, 48);
+    MemberRecord ann = member("1", "Ann");
+    ann.picturePath = folder.file("face.jpg");
+    addMembers({ann});
+    MemberRecord current;
+    CUserDataDlg screen(current);
+    ASSERT_TRUE(screen.table().waitForPictures());
+    QFile::remove(DataPaths::memberPictureFile(app, "Ann"));
+    screen.list()->SetSelectedRow(0);
+    EXPECT_TRUE(control<PictureBox>(&screen, "1037")->hasPicture());
+    EXPECT_EQ(folder.read("PreSetting/member_image/Ann.bmp"), folder.read("face.jpg"));
+}
+
+// Erasing names what goes and how many files; Enter and Escape keep everything.
+TEST_F(ScreensTest, EraseAsksWithCountsAndNoIsTheDefault) {
+    addMembers({member("1", "Ann"), member("2", "Bob")});
+    folder.write("Reports/Ann/202401011200/info.ini", "visit");
+    folder.write("Reports/Ann/202401011200/fs.jpg", "visit");
+    folder.write("Guests-Image/Ann/compare.bmp", "compare");
+    folder.write("Reports/Bob/202401011200/info.ini", "his visit");
+    MemberRecord current;
+    CUserDataDlg screen(current);
+
+    control(&screen, "1089")->click();
+    EXPECT_EQ(tips, QList<Tip>{tip("IDS_SELECT_USER", 2)});
+
+    screen.list()->SetSelectedRow(0);
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QString asked;
+        onNextModal<CCautiousMessageBoxDlg>([&asked, key](CCautiousMessageBoxDlg* box) {
+            asked = boxText(box);
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        control(&screen, "1089")->click();
+        EXPECT_EQ(asked, TextLookup::text("IDS_ERASE_ASK")
+                             .arg(QString("Ann"), QString("1"), QString("1"), QString("3")));
+        EXPECT_EQ(screen.list()->GetItemCount(), 2);
+        EXPECT_TRUE(QFileInfo::exists(folder.file("Reports/Ann/202401011200/fs.jpg")));
+    }
+
+    onNextModal<CCautiousMessageBoxDlg>(
+        [](CCautiousMessageBoxDlg* box) { control(box, "1207")->click(); });
+    control(&screen, "1089")->click();
+    EXPECT_EQ(tips.last(), tip("IDS_ERASE_SUCCESS", 0));
+    ASSERT_EQ(screen.list()->GetItemCount(), 1);
+    EXPECT_EQ(screen.members().at(0).name, "Bob");
+    EXPECT_FALSE(QFileInfo::exists(folder.file("Reports/Ann")));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("Guests-Image/Ann")));
+    EXPECT_EQ(folder.read("Reports/Bob/202401011200/info.ini"), "his visit");
+}
+
+TEST_F(ScreensTest, ExportGoesIntoTheChosenFolder) {
+    addMembers({member("1", "Ann")});
+    folder.write("Reports/Ann/202401011200/info.ini", "visit");
+    MemberRecord current;
+    CUserDataDlg screen(current);
+    QString chosen;
+    screen.setExportFolderChooser([&chosen](QWidget*) { return chosen; });
+    screen.list()->SetSelectedRow(0);
+
+    control(&screen, "1088")->click();
+    EXPECT_TRUE(tips.isEmpty()) << "no folder chosen: nothing happens";
+
+    QDir().mkpath(folder.file("usb"));
+    chosen = folder.file("usb");
+    control(&screen, "1088")->click();
+    ASSERT_EQ(tips.size(), 1);
+    EXPECT_EQ(tips[0], (Tip{TextLookup::text("IDS_EXPORT_SUCCESS").arg(QString("Ann_1")), 0}));
+    EXPECT_EQ(folder.read("usb/Ann_1/visits/202401011200/info.ini"), "visit");
+    EXPECT_TRUE(QFileInfo::exists(folder.file("usb/Ann_1/README.txt")));
+}
+
 // ---- member details -----------------------------------------------------
+
+// Adding or renaming to a name another member (or the guests) has asks first;
+// Enter and Escape answer No and leave the dialog open with the name typed.
+TEST_F(ScreensTest, SharedNameIsConfirmedAndNoIsTheDefault) {
+    addMembers({member("1", "Ann"), member("2", "Bob")});
+    MemberRecord current;
+    CUserDataDlg screen(current);
+
+    struct Step {
+        const char* button; // add or change
+        int row;            // selected first
+        const char* name;
+        int answer;  // a key, or 0 for the confirming button; -1: no question
+        int members; // stored afterwards
+    };
+    for (const Step& step :
+         {Step{"1049", 0, "Ann", Qt::Key_Return, 2}, Step{"1049", 0, "Ann", Qt::Key_Escape, 2},
+          Step{"1049", 0, "Ann", 0, 3}, Step{"1052", 1, "Bob", -1, 3},
+          Step{"1052", 1, "Guest", Qt::Key_Return, 3}, Step{"1052", 1, "Guest", 0, 3}}) {
+        SCOPED_TRACE(std::string(step.button) + " " + step.name + " " +
+                     std::to_string(step.answer));
+        screen.list()->SetSelectedRow(step.row);
+        QString asked;
+        bool stayedOpen = false;
+        onNextModal<CUserData_DetailsDlg>([&](CUserData_DetailsDlg* details) {
+            control<QLineEdit>(details, "1039")->setText(step.name);
+            if (step.answer >= 0) {
+                onNextModal<CCautiousMessageBoxDlg>([&](CCautiousMessageBoxDlg* box) {
+                    asked = boxText(box);
+                    if (step.answer == 0)
+                        control(box, "1207")->click();
+                    else
+                        QTest::keyClick(box, Qt::Key(step.answer));
+                });
+            }
+            control(details, "1207")->click();
+            stayedOpen = details->isVisible() && details->result() == 0;
+            if (stayedOpen)
+                details->reject();
+        });
+        control(&screen, step.button)->click();
+        if (step.answer >= 0)
+            EXPECT_EQ(asked, TextLookup::text("IDS_NAME_SHARED_ASK").arg(QString(step.name)));
+        else
+            EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(stayedOpen, step.answer > 0);
+        EXPECT_EQ(RawDatabase(folder.file("UserData.mdb")).rows("select Number from info").size(),
+                  step.members);
+    }
+    EXPECT_EQ(
+        RawDatabase(folder.file("UserData.mdb")).rows("select Name from info where Number='2'"),
+        (QList<QVariantList>{{"Guest"}}));
+}
 
 TEST_F(ScreensTest, MemberDetailsRefuseAnEmptyName) {
     int stored = 0;

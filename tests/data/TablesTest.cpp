@@ -102,6 +102,9 @@ TEST_F(TablesTest, MembersRoundTripWithTheirPictures) {
     MemberRecord expected = ann;
     expected.picturePath = DataPaths::memberPictureFile(app, "Ann");
     EXPECT_EQ(members[0], expected);
+    // The listing reads no picture; the files follow in the background.
+    EXPECT_FALSE(exists("PreSetting/member_image/Ann.bmp"));
+    ASSERT_TRUE(table.waitForPictures());
     EXPECT_EQ(folder.read("PreSetting/member_image/Ann.bmp"), patternBytes(70000));
     EXPECT_EQ(members[1].picturePath, DataPaths::memberPictureFile(app, "Bob"));
     EXPECT_FALSE(exists("PreSetting/member_image/Bob.bmp")) << "no picture, no file";
@@ -121,12 +124,14 @@ TEST_F(TablesTest, ChangeKeepsTheNumberAndWritesThePictureUnderTheNewName) {
     ASSERT_EQ(addCopy(table, member("1", "Ann", folder.file("a.bmp"))), DataResult::Ok);
     QList<MemberRecord> members;
     ASSERT_EQ(table.listAll(members), DataResult::Ok);
+    ASSERT_TRUE(table.waitForPictures());
 
     MemberRecord renamed = members[0];
     renamed.name = "Anne";
     renamed.picturePath = folder.file("b.bmp");
     ASSERT_EQ(table.change(renamed), DataResult::Ok) << table.lastError().toStdString();
     ASSERT_EQ(table.listAll(members), DataResult::Ok);
+    ASSERT_TRUE(table.waitForPictures());
     ASSERT_EQ(members.size(), 1);
     EXPECT_EQ(members[0].number, "1");
     EXPECT_EQ(members[0].name, "Anne");
@@ -205,6 +210,7 @@ TEST_P(HostileNames, NeverReachOutsideTheirFolders) {
     ASSERT_EQ(addCopy(table, member("1", name, folder.file("pick.bmp"))), DataResult::Ok);
     QList<MemberRecord> members;
     ASSERT_EQ(table.listAll(members), DataResult::Ok);
+    ASSERT_TRUE(table.waitForPictures());
     ASSERT_EQ(members.size(), 1);
     EXPECT_EQ(members[0].name, name) << "the stored name is kept as typed";
     const QFileInfo picture(members[0].picturePath);
@@ -351,6 +357,7 @@ TEST_F(TablesTest, KilledMemberSaveLosesNothing) {
         ASSERT_EQ(addCopy(table, member("1", "Ann", folder.file("old.bmp"))), DataResult::Ok);
         QList<MemberRecord> members;
         ASSERT_EQ(table.listAll(members), DataResult::Ok);
+        ASSERT_TRUE(table.waitForPictures());
     }
     ASSERT_EQ(folder.read("PreSetting/member_image/Ann.bmp"), "old face");
     ASSERT_TRUE(killInsideWrite([this] {
@@ -358,9 +365,11 @@ TEST_F(TablesTest, KilledMemberSaveLosesNothing) {
         table.open();
         MemberRecord changed = member("1", "Ann", folder.file("new.bmp"));
         table.change(changed);
-        QList<MemberRecord> members; // the listing writes the new picture
-
+        QList<MemberRecord> members;
         table.listAll(members);
+        // Selecting her writes the new picture at once.
+        if (!members.isEmpty())
+            table.exportPicture(members[0]);
     }));
 
     EXPECT_EQ(folder.read("PreSetting/member_image/Ann.bmp"), "old face") << "never half a picture";
@@ -368,6 +377,7 @@ TEST_F(TablesTest, KilledMemberSaveLosesNothing) {
     ASSERT_TRUE(table.open());
     QList<MemberRecord> members;
     ASSERT_EQ(table.listAll(members), DataResult::Ok) << "the database opens whole";
+    ASSERT_TRUE(table.waitForPictures());
     ASSERT_EQ(members.size(), 1);
     EXPECT_EQ(folder.read("PreSetting/member_image/Ann.bmp").size(), 200000)
         << "the committed row's picture is written whole on the next listing";

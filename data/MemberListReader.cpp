@@ -1,0 +1,176 @@
+#include "MemberListReader.h"
+
+#include "DataConnection.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <atomic>
+
+namespace {
+
+// Every text column, in table order; "Photo" is left out on purpose.
+const QString kTextColumns =
+    QStringLiteral("Number, Name, Sex, Age, Birthday, Phone, Email, Address, Operator, Remark");
+
+QString connectionNameFor(const void* reader) {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("velatrix-member-reader-%1-%2")
+        .arg(quintptr(reader), 0, 16)
+        .arg(++counter);
+}
+
+// The file as an SQLite URI with mode=rw: an existing file only, never
+// created. Nothing is written through this connection; write access only lets
+// the engine roll back what a killed writer left half done, as any reader must.
+QString existingFileUri(const QString& path) {
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=rw"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString messageOf(const QSqlError& error) {
+    const QString engine = error.databaseText().trimmed();
+    return engine.isEmpty() ? error.text().trimmed() : engine;
+}
+
+} // namespace
+
+MemberListReader::MemberListReader() = default;
+
+MemberListReader::~MemberListReader() {
+    close();
+}
+
+bool MemberListReader::open(const QString& path) {
+    close();
+    m_lastError.clear();
+    m_connectionName = connectionNameFor(this);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(existingFileUri(path));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(DataConnection::kBusyTimeoutMs));
+        if (!db.open()) {
+            m_lastError = messageOf(db.lastError());
+        } else {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("PRAGMA mmap_size=0"));
+            if (!ok)
+                m_lastError = messageOf(q.lastError());
+        }
+    }
+    if (!ok) {
+        const QString why = QFileInfo(path).fileName() + QStringLiteral(": ") + m_lastError;
+        close();
+        m_lastError = why;
+    }
+    return ok;
+}
+
+void MemberListReader::close() {
+    if (m_connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+bool MemberListReader::fail(const QSqlError& error) {
+    m_lastError = messageOf(error);
+    return false;
+}
+
+bool MemberListReader::readMembers(QList<MemberRecord>& members, const QString* name) {
+    m_lastError.clear();
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("no database connection");
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    q.setForwardOnly(true);
+    // Table order is the order "select * from info" returns: that of the rows'
+    // ids, which a plain walk of the table follows anyway.
+    QString text = QStringLiteral("select ") + kTextColumns + QStringLiteral(" from info");
+    if (name)
+        text += QStringLiteral(" where Name = ?");
+    text += QStringLiteral(" order by rowid");
+    if (!q.prepare(text))
+        return fail(q.lastError());
+    if (name)
+        q.addBindValue(*name);
+    if (!q.exec())
+        return fail(q.lastError());
+    QList<MemberRecord> read;
+    const auto field = [&q](int column) { return DataConnection::textOf(q.value(column)); };
+    while (q.next()) {
+        MemberRecord r;
+        r.number = field(0);
+        r.name = field(1);
+        r.sex = field(2);
+        r.age = field(3);
+        r.birthday = field(4);
+        r.phone = field(5);
+        r.email = field(6);
+        r.address = field(7);
+        r.operatorName = field(8);
+        r.remark = field(9);
+        read.append(std::move(r));
+    }
+    if (q.lastError().isValid())
+        return fail(q.lastError());
+    members = std::move(read);
+    return true;
+}
+
+bool MemberListReader::readNames(QList<QPair<QString, QString>>& numbersAndNames) {
+    m_lastError.clear();
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("no database connection");
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select Number, Name from info order by rowid")))
+        return fail(q.lastError());
+    QList<QPair<QString, QString>> read;
+    while (q.next())
+        read.append({DataConnection::textOf(q.value(0)), DataConnection::textOf(q.value(1))});
+    if (q.lastError().isValid())
+        return fail(q.lastError());
+    numbersAndNames = std::move(read);
+    return true;
+}
+
+bool MemberListReader::readPicture(const QString& number, QByteArray& bytes) {
+    m_lastError.clear();
+    bytes.clear();
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("no database connection");
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(
+            QStringLiteral("select Photo from info where Number = ? order by rowid limit 1")))
+        return fail(q.lastError());
+    q.addBindValue(number);
+    if (!q.exec())
+        return fail(q.lastError());
+    if (q.next()) {
+        const QVariant value = q.value(0);
+        if (!value.isNull())
+            bytes = value.toByteArray();
+    } else if (q.lastError().isValid()) {
+        return fail(q.lastError());
+    }
+    return true;
+}

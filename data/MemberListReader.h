@@ -1,0 +1,52 @@
+#pragma once
+
+#include "MemberRecord.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The member table read without its pictures: the text columns of every row
+// (or of the rows of one name), every member's name, and one member's picture
+// by number. A listing then costs what the names cost, not the pictures (a
+// salon's ten thousand pictures are a gigabyte; the names a few hundred
+// kilobytes): the pictures are the last column, so the engine never reads the
+// pages that hold them.
+//
+// Opens the existing file only, reads only, no memory map (an I/O error on a
+// mapped page would end the process instead of failing the statement). Every
+// statement is finished before the call returns, so a reader never holds the
+// file's read lock between calls and never delays a writer.
+//
+// Threading: a reader belongs to the thread that opened it (Qt SQL connections
+// do). Several readers, on several threads, may be open on one file.
+class MemberListReader {
+public:
+    MemberListReader();
+    ~MemberListReader();
+    MemberListReader(const MemberListReader&) = delete;
+    MemberListReader& operator=(const MemberListReader&) = delete;
+
+    bool open(const QString& path);
+    void close();
+    bool isOpen() const { return !m_connectionName.isEmpty(); }
+
+    // Every member in table order, or those whose name equals *name exactly;
+    // picture paths are left empty. False, with lastError(), on an engine error.
+    bool readMembers(QList<MemberRecord>& members, const QString* name = nullptr);
+    // Number and name of every member, in table order.
+    bool readNames(QList<QPair<QString, QString>>& numbersAndNames);
+    // The stored picture bytes of the member with that number; empty when she
+    // has none or no member has that number.
+    bool readPicture(const QString& number, QByteArray& bytes);
+
+    QString lastError() const { return m_lastError; }
+
+private:
+    bool fail(const class QSqlError& error);
+
+    QString m_connectionName;
+    QString m_lastError;
+};
