@@ -3,6 +3,7 @@
 #include "CGdipButton.h"
 #include "CHeaderCtrlCl.h"
 #include "CMyListCtrl.h"
+#include "CProgressDlg.h"
 #include "CTessalyApp.h"
 #include "DataPaths.h"
 #include "ListGeometry.h"
@@ -32,7 +33,8 @@ constexpr std::array<const char*, 9> kScoreColumns{
 } // namespace
 
 CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
-    : CDrawnFrameDlg(parent), m_folder(DataPaths::memberReportFolder(theApp(), memberName)) {
+    : CDrawnFrameDlg(parent), m_memberName(memberName),
+      m_folder(DataPaths::memberReportFolder(theApp(), memberName)) {
     setObjectName(QStringLiteral("369"));
     setClientSize(kClientSize);
     setCaptionText(TextLookup::text("IDS_HISTORY_RECORD"));
@@ -62,13 +64,21 @@ CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
 
     const int buttonsTop = kMargin + listHeight + kMargin;
     const int centre = kClientSize.width() / 2;
+    const int step = kButtonWidth + 30;
     m_view = ScreenParts::button(
-        area, 1207, 413, QRect(centre - kButtonWidth - 20, buttonsTop, kButtonWidth, kButtonHeight),
+        area, 1207, 413,
+        QRect(centre - kButtonWidth / 2 - step, buttonsTop, kButtonWidth, kButtonHeight),
         TextLookup::text("IDS_VIEW"), Qt::white);
-    m_close = ScreenParts::button(area, 1208, 412,
-                                  QRect(centre + 20, buttonsTop, kButtonWidth, kButtonHeight),
-                                  TextLookup::text("IDS_CLOSE"), QColor(80, 80, 80));
+    m_progress = ScreenParts::button(
+        area, 0, 413, QRect(centre - kButtonWidth / 2, buttonsTop, kButtonWidth, kButtonHeight),
+        TextLookup::text("IDS_PROGRESS"), Qt::white);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_close = ScreenParts::button(
+        area, 1208, 412,
+        QRect(centre - kButtonWidth / 2 + step, buttonsTop, kButtonWidth, kButtonHeight),
+        TextLookup::text("IDS_CLOSE"), QColor(80, 80, 80));
     connect(m_view, &QAbstractButton::clicked, this, &CHistoryRecordDlg::OnView);
+    connect(m_progress, &QAbstractButton::clicked, this, &CHistoryRecordDlg::OnProgress);
     connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_list, &CMyListCtrl::rowDoubleClicked, this, &CHistoryRecordDlg::OnView);
 
@@ -98,6 +108,19 @@ void CHistoryRecordDlg::listHistory() {
         }
     }
     fitColumns();
+    // A change needs two visits the chart can read.
+    const auto readable =
+        std::count_if(m_visits.begin(), m_visits.end(),
+                      [](const ReportStore::HistoryRow& v) { return !v.damaged; });
+    m_progress->setEnabled(readable >= CProgressDlg::kMinimumVisits);
+}
+
+void CHistoryRecordDlg::OnProgress() {
+    CProgressDlg progress(m_memberName, this);
+    if (progress.exec() != QDialog::Accepted)
+        return;
+    m_visitStamp = progress.visitStamp();
+    accept();
 }
 
 void CHistoryRecordDlg::fitColumns() {

@@ -15,8 +15,9 @@ class CMyListCtrl;
 // damaged is listed, marked as damaged, and cannot be viewed. Every column is
 // as wide as its title and its widest cell, so nothing is cut; when the columns
 // together are wider than the list, it scrolls sideways. View returns the
-// chosen visit's stamp with Accepted; Close, Escape and the frame's close spot
-// leave with Rejected.
+// chosen visit's stamp with Accepted, as does a visit clicked on the progress
+// page that Progress opens (enabled with at least two readable visits); Close,
+// Escape and the frame's close spot leave with Rejected.
 //
 //   CHistoryRecordDlg dlg(memberName, parent);
 //   if (dlg.exec() == QDialog::Accepted)
@@ -43,15 +44,18 @@ protected:
 
 private slots:
     void OnView();
+    void OnProgress();
 
 private:
     void listHistory();
     void fitColumns();
 
+    QString m_memberName;
     QString m_folder;
     std::vector<ReportStore::HistoryRow> m_visits;
     QString m_visitStamp;
     CMyListCtrl* m_list = nullptr;
     CGdipButton* m_view = nullptr;
+    CGdipButton* m_progress = nullptr;
     CGdipButton* m_close = nullptr;
 };

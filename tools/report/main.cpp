@@ -2,6 +2,7 @@
 // salon can export or e-mail reports in bulk.
 //
 //   velatrix-report VISIT_FOLDER [--pdf OUT.pdf] [--png OUT.png]
+//   velatrix-report --progress MEMBER_REPORT_FOLDER [--pdf OUT.pdf] [--png OUT.png]
 //
 // The program folder is the folder of this executable: its settings choose the
 // language, its presetting file the organisation name, its product database the
@@ -19,6 +20,7 @@
 #include "LanguageSetting.h"
 #include "MemberRecord.h"
 #include "PicturePrinter.h"
+#include "ProgressExport.h"
 #include "ReportStore.h"
 #include "SharedFonts.h"
 #include "TextLookup.h"
@@ -41,6 +43,7 @@ constexpr int kExitBadInput = 2;
 
 const char* const kUsage =
     "Usage: velatrix-report VISIT_FOLDER [--pdf OUT.pdf] [--png OUT.png]\n"
+    "       velatrix-report --progress MEMBER_REPORT_FOLDER [--pdf OUT.pdf] [--png OUT.png]\n"
     "\n"
     "Renders the summary report of a stored visit (a folder Reports/<member>/<stamp>\n"
     "holding info.ini and the item pictures) and prints its nine scores - items 0-7\n"
@@ -48,6 +51,9 @@ const char* const kUsage =
     "\n"
     "  --pdf OUT.pdf  write the report page as an A4 PDF, as the program exports it\n"
     "  --png OUT.png  write the report page as a picture\n"
+    "\n"
+    "With --progress: the progress page of a member's visits (Reports/<member>),\n"
+    "and one line per readable visit: its stamp and nine scores.\n"
     "\n"
     "Language and organisation name come from the program folder's settings.\n"
     "Exit status: 0 success, 2 bad argument or unreadable visit.\n";
@@ -151,7 +157,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     QString error;
-    const std::optional<Options> options = parse(args, &error);
+    const bool progress = args.value(1) == QLatin1String("--progress");
+    const std::optional<Options> options = progress ? Options{} : parse(args, &error);
     if (!options)
         return fail(error);
 
@@ -167,6 +174,8 @@ int main(int argc, char** argv) {
     app.m_nLanguage = language;
     TextLookup::chooseLanguageFile(language);
     SharedFonts::rebuild(language);
+    if (progress)
+        return ProgressExport::run(args.mid(2), stdout, stderr);
 
     const QString visit = QDir::cleanPath(QFileInfo(options->visit).absoluteFilePath());
     ItemResults items = makeItemResults();
