@@ -152,6 +152,21 @@ int CMyListCtrl::InsertItem(int row, const QString& firstColumnText) {
     return row;
 }
 
+void CMyListCtrl::SetRows(const QList<QStringList>& rows, const QStringList& pictures) {
+    DeleteAllItems();
+    setRowCount(int(rows.size()));
+    const int columns = columnCount();
+    for (int row = 0; row < int(rows.size()); ++row) {
+        auto* first = new QTableWidgetItem;
+        if (row < pictures.size())
+            first->setData(kPictureRole, pictures.at(row));
+        setItem(row, 0, first);
+        const QStringList& texts = rows.at(row);
+        for (int c = 0; c < int(texts.size()) && c + 1 < columns; ++c)
+            setItem(row, c + 1, new QTableWidgetItem(texts.at(c)));
+    }
+}
+
 bool CMyListCtrl::SetItemText(int row, int column, const QString& text) {
     QTableWidgetItem* it = cell(row, column);
     if (!it)

@@ -62,6 +62,9 @@ public:
 
     // Rows.
     int InsertItem(int row, const QString& firstColumnText);
+    // Replaces every row at once: texts from column 1 on, the row picture (if
+    // any) in column 0. Ten thousand rows are one resize, not ten thousand.
+    void SetRows(const QList<QStringList>& rows, const QStringList& pictures);
     bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
     int GetItemCount() const { return rowCount(); }

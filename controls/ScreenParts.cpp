@@ -138,14 +138,7 @@ CMyListCtrl* ScreenParts::list(QWidget* parent, int id, const QRect& geometry, i
 void ScreenParts::fillList(CMyListCtrl* list, const QList<QStringList>& rows,
                            const QStringList& pictures) {
     list->setUpdatesEnabled(false);
-    list->DeleteAllItems();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const int row = list->InsertItem(list->GetItemCount(), QString());
-        if (i < pictures.size())
-            list->SetRowPicture(row, pictures.at(i));
-        for (qsizetype c = 0; c < rows.at(i).size(); ++c)
-            list->SetItemText(row, static_cast<int>(c) + 1, rows.at(i).at(c));
-    }
+    list->SetRows(rows, pictures);
     list->setUpdatesEnabled(true);
 }
 
