@@ -249,9 +249,10 @@ void CSingleReportDlg::layoutControls() {
     // Left column: score ring, scale, products.
     m_scoreCaption->setGeometry(kMargin, 52, kLeftColumn, kCaptionHeight);
     m_scoreNumber->setGeometry(kMargin + (kLeftColumn - kScoreBox) / 2, 100, kScoreBox, kScoreBox);
-    // Between the ring's lower edge and the scale.
-    m_scoreSpread->setGeometry(kMargin, 254, kLeftColumn, 34);
-    m_scale->setGeometry(kMargin, 292, kLeftColumn, 26);
+    // The score with its ± between the ring's lower edge and the scale's
+    // pointer, which stands above the scale.
+    m_scoreSpread->setGeometry(kMargin, 250, kLeftColumn, 26);
+    m_scale->setGeometry(kMargin, 300, kLeftColumn, 26);
     m_pointer->setGeometry(
         geo::pointerRect(m_scale->geometry(), m_finished ? m_result.score : m_value));
     const int buttonsTop = h - kMargin - kButton;

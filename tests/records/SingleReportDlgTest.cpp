@@ -159,7 +159,8 @@ TEST_F(SingleReportDlgTest, FinishedRingShowsTheExactScoreInItsColour) {
 }
 
 // Under the ring, once it reaches the score: the score with its ±, or a dash
-// for a single-frame capture; the text sits between the ring and the scale.
+// for a single-frame capture; the text sits between the ring and the scale's
+// pointer.
 TEST_F(SingleReportDlgTest, SpreadShowsUnderTheRingOnceTheScoreIsReached) {
     for (const auto& [spread, shown] :
          {std::pair{4, "52 \u00b1 4"}, {kNoSpread, "52 \u00b1 \u2013"}}) {
@@ -170,7 +171,8 @@ TEST_F(SingleReportDlgTest, SpreadShowsUnderTheRingOnceTheScoreIsReached) {
         finish(*p);
         EXPECT_EQ(label->text(), QString::fromUtf8(shown));
         EXPECT_GE(label->y(), control(p.get(), 1264)->geometry().bottom() + geo::kRingMargin);
-        EXPECT_LE(label->geometry().bottom(), control(p.get(), 1265)->y());
+        EXPECT_LT(label->geometry().bottom(), control(p.get(), 1273)->y())
+            << "clear of the pointer";
     }
 }
 
