@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageConventions.h"
+#include "ScoreSpread.h"
 
 #include <opencv2/core.hpp>
 
@@ -9,6 +10,10 @@
 // The result of one skin item: its score, the captured picture it was analysed
 // from, the marked picture the analysis wrote, and the graded symptom and
 // suggestion texts (UTF-8). The main window owns eight, indexed by item.
+//
+// spread is the score's repeatability (ScoreSpread): measured from a steady
+// capture's burst, kNoSpread for a single-frame capture or a visit stored
+// before steady capture existed.
 //
 // Either picture may be empty after a stored visit was loaded with a picture
 // missing; every reader checks for that.
@@ -22,6 +27,7 @@ struct ItemResult {
           analysisImage(kItemImageHeight, kItemImageWidth, CV_8UC3, cv::Scalar::all(0)) {}
 
     int score = 0;
+    int spread = kNoSpread;
     int item;
     cv::Mat detectionImage;
     cv::Mat analysisImage;

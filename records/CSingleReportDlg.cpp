@@ -142,6 +142,8 @@ void CSingleReportDlg::buildControls() {
     m_scoreNumber = pageLabel(this, 1264, SharedFonts::score(), true);
     m_scoreNumber->setAlignment(Qt::AlignCenter);
     m_scoreNumber->setText(QString::number(0));
+    m_scoreSpread = pageLabel(this, 1298, SharedFonts::label(), true);
+    m_scoreSpread->setAlignment(Qt::AlignCenter);
 
     m_scale = pageLabel(this, 1265, SharedFonts::label(), false);
     m_scale->setPixmap(resourcePixmap(424));
@@ -247,7 +249,10 @@ void CSingleReportDlg::layoutControls() {
     // Left column: score ring, scale, products.
     m_scoreCaption->setGeometry(kMargin, 52, kLeftColumn, kCaptionHeight);
     m_scoreNumber->setGeometry(kMargin + (kLeftColumn - kScoreBox) / 2, 100, kScoreBox, kScoreBox);
-    m_scale->setGeometry(kMargin, 292, kLeftColumn, 26);
+    // The score with its ± between the ring's lower edge and the scale's
+    // pointer, which stands above the scale.
+    m_scoreSpread->setGeometry(kMargin, 250, kLeftColumn, 26);
+    m_scale->setGeometry(kMargin, 300, kLeftColumn, 26);
     m_pointer->setGeometry(
         geo::pointerRect(m_scale->geometry(), m_finished ? m_result.score : m_value));
     const int buttonsTop = h - kMargin - kButton;
@@ -371,9 +376,22 @@ void CSingleReportDlg::finishAnimation() {
     // the score itself, like the ring.
     m_pointer->setGeometry(geo::pointerRect(m_scale->geometry(), m_result.score));
     m_scoreNumber->setText(QString::number(m_result.score));
+    m_scoreSpread->setText(spreadText());
     for (CGdipButton* b : m_magnifiers)
         b->update();
     update(ringRect());
+}
+
+void CSingleReportDlg::setSpread(int spread) {
+    m_result.spread = spread;
+    if (m_finished)
+        m_scoreSpread->setText(spreadText());
+}
+
+QString CSingleReportDlg::spreadText() const {
+    const QString spread =
+        m_result.spread == kNoSpread ? QStringLiteral("\u2013") : QString::number(m_result.spread);
+    return QStringLiteral("%1 \u00b1 %2").arg(m_result.score).arg(spread);
 }
 
 void CSingleReportDlg::appendRecommendedProduct(const ProductRecord& product) {

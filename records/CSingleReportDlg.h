@@ -42,6 +42,13 @@ public:
     int item() const { return m_result.item; }
     int score() const { return m_result.score; }
 
+    // The score's ± (kNoSpread: none measured), shown under the ring as
+    // "52 ± 4", or "52 ± –" for a single-frame capture, once the ring has
+    // reached the score.
+    void setSpread(int spread);
+    int spread() const { return m_result.spread; }
+    QString spreadText() const;
+
     // The recommended products in the order they were added.
     const std::vector<ProductRecord>& products() const { return m_products; }
     void appendRecommendedProduct(const ProductRecord& product) override;
@@ -95,6 +102,7 @@ private:
     QTimer* m_timer = nullptr;
 
     QLabel* m_scoreNumber = nullptr; // 1264
+    QLabel* m_scoreSpread = nullptr; // 1298
     QLabel* m_scale = nullptr;       // 1265
     QLabel* m_pointer = nullptr;     // 1273
     QPlainTextEdit* m_resultBox = nullptr;

@@ -49,6 +49,8 @@ constexpr int kProductListHeight = 104;
 
 // The score number ids of items 0..7.
 constexpr std::array<int, 8> kNumberIds{1263, 1272, 1273, 1274, 1278, 1275, 1277, 1276};
+// The ± label ids beside them.
+constexpr std::array<int, 8> kSpreadIds{1290, 1291, 1292, 1293, 1294, 1295, 1296, 1297};
 
 struct RadarCaption {
     const char* key;
@@ -175,8 +177,11 @@ void CSummaryReport::buildControls() {
         m_itemLabels[i] = makeLabel(this, 1264 + i, QRect(30, y, 130, 30), label, kInk, kPanelGrey);
         m_itemLabels[i]->setAlignment(Qt::AlignCenter);
         const QRect track = SummaryGeometry::barTrack(m_itemLabels[i]->geometry());
-        m_numbers[i] = makeLabel(this, kNumberIds[i], QRect(track.right() + 12, y, 50, 30), label,
+        m_numbers[i] = makeLabel(this, kNumberIds[i], QRect(track.right() + 12, y, 36, 30), label,
                                  kScoreGreen, Qt::white);
+        // The score's ± right after the number, short of the radar.
+        m_spreads[i] = makeLabel(this, kSpreadIds[i], QRect(track.right() + 48, y, 30, 30),
+                                 SharedFonts::text(), kInk, Qt::white);
     }
 
     m_radarArea = new QLabel(this);
@@ -347,6 +352,8 @@ void CSummaryReport::animationStep() {
     if (m_counter >= 100) {
         m_timer.stop();
         m_finished = true;
+        for (int i = 0; i < 8; ++i)
+            m_spreads[i]->setText(spreadText(i));
     }
     update();
 }
@@ -380,6 +387,12 @@ void CSummaryReport::paintEvent(QPaintEvent*) {
         if (width > 0)
             p.fillRect(QRect(track.topLeft(), QSize(width, track.height())), kBarGreen);
     }
+}
+
+QString CSummaryReport::spreadText(int item) const {
+    const int spread = (*m_items)[item].spread;
+    return QStringLiteral("\u00b1 ") +
+           (spread == kNoSpread ? QStringLiteral("\u2013") : QString::number(spread));
 }
 
 QString CSummaryReport::overallSuggestion() const {
@@ -431,9 +444,10 @@ void CSummaryReport::OnSave() {
     // The stamp this page's visit was saved under: saving it again in that
     // minute replaces it, and no other visit ever does.
     static const char* const kSavedStamp = "savedVisitStamp";
-    const ReportStore::SaveResult result = ReportStore::saveVisit(
-        ReportPaths::memberReportFolder(theApp(), CurrentMember::get()), reportClock()(), *m_items,
-        overallSuggestion(), expertSuggestion(), productRows(), property(kSavedStamp).toString());
+    const ReportStore::SaveResult result =
+        ReportStore::saveVisit(ReportPaths::memberReportFolder(theApp(), CurrentMember::get()),
+                               reportClock()(), *m_items, overallSuggestion(), expertSuggestion(),
+                               productRows(), property(kSavedStamp).toString(), m_capture);
     if (!result.ok) {
         theApp().ShowTip(TextLookup::text("IDS_WARN_FILE") + result.failedFile +
                              QStringLiteral(": ") + result.error,

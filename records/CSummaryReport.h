@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisRun.h"
+#include "CaptureKind.h"
 #include "PageExport.h"
 #include "ProductRecord.h"
 
@@ -47,7 +48,11 @@ public:
     ~CSummaryReport() override;
 
     int fromHistory() const { return m_fromHistory; }
+    // Fresh mode: how the visit was captured, saved with it (default: unknown).
+    void setCaptureKind(const CaptureKind& capture) { m_capture = capture; }
     const std::array<int, 8>& scores() const { return m_scores; }
+    // The ± text beside item i's bar: "± 4", or "± –" when none was measured.
+    QString spreadText(int item) const;
 
     // Bar animation state: the counter (0..100) and whether it has finished.
     int animationCounter() const { return m_counter; }
@@ -111,6 +116,7 @@ private:
     int m_fromHistory;
     const ItemResults* m_items;
     Sources m_sources;
+    CaptureKind m_capture;
     std::array<int, 8> m_scores{};
     QString m_storedProducts;
     QDateTime m_reportTime;
@@ -126,6 +132,7 @@ private:
 
     std::array<QLabel*, 8> m_itemLabels{};
     std::array<QLabel*, 8> m_numbers{};
+    std::array<QLabel*, 8> m_spreads{};
     QLabel* m_radarArea = nullptr;
     LimitedTextEdit* m_suggestion = nullptr;
     LimitedTextEdit* m_expert = nullptr;

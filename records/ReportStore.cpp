@@ -245,15 +245,26 @@ QList<ProductRecord> ReportStore::storedProducts(const QString& productsValue,
     return found;
 }
 
+int ReportStore::averageSpread(const ItemResults& items) {
+    std::array<int, 7> parts{};
+    for (int i = 0; i < 7; ++i)
+        parts[i] = items[i + 1].spread;
+    return skinColourSpread(parts);
+}
+
 QByteArray ReportStore::visitFileBytes(const ItemResults& items, const QString& suggestion,
-                                       const QString& expert, const QStringList& productRows) {
+                                       const QString& expert, const QStringList& productRows,
+                                       const CaptureKind& capture) {
     VisitFile::Content content;
     for (int i = 0; i < 8; ++i) {
         content.scores[i] = items[i].score;
+        content.spreads[i] = items[i].spread;
         content.results[i] = QString::fromStdString(items[i].resultText);
         content.suggestions[i] = QString::fromStdString(items[i].suggestionText);
     }
     content.scores[8] = averageScore(items);
+    content.spreads[8] = averageSpread(items);
+    content.capture = capture;
     content.suggestion = suggestion;
     content.expert = expert;
     content.products = productsValue(productRows);
@@ -297,7 +308,8 @@ ReportStore::SaveResult ReportStore::saveVisit(const QString& memberReportFolder
                                                const QDateTime& when, const ItemResults& items,
                                                const QString& suggestion, const QString& expert,
                                                const QStringList& productRows,
-                                               const QString& sameVisitStamp) {
+                                               const QString& sameVisitStamp,
+                                               const CaptureKind& capture) {
     SaveResult result;
     const auto fail = [&](const QString& file, const QString& reason) {
         result.failedFile = file;
@@ -378,7 +390,7 @@ ReportStore::SaveResult ReportStore::saveVisit(const QString& memberReportFolder
     {
         QString error;
         if (!writeFile(staging + '/' + kVisitFile,
-                       visitFileBytes(items, suggestion, expert, productRows), &error))
+                       visitFileBytes(items, suggestion, expert, productRows, capture), &error))
             return abandon(result.visitFolder + '/' + kVisitFile, error);
         written << kVisitFile;
         saveStep();
@@ -445,7 +457,8 @@ ReportStore::SaveResult ReportStore::saveVisit(const QString& memberReportFolder
     return result;
 }
 
-bool ReportStore::loadVisit(const QString& visitFolder, ItemResults& items, QString* error) {
+bool ReportStore::loadVisit(const QString& visitFolder, ItemResults& items, QString* error,
+                            CaptureKind* capture) {
     if (!QFileInfo(visitFolder).isDir()) {
         if (error)
             *error = visitFolder + QStringLiteral(": ") + RegularFile::reasonText(ENOENT);
@@ -467,11 +480,14 @@ bool ReportStore::loadVisit(const QString& visitFolder, ItemResults& items, QStr
     for (int i = 0; i < 8; ++i) {
         ItemResult& r = items[i];
         r.score = content.scores[i];
+        r.spread = content.spreads[i];
         r.resultText = content.results[i].toStdString();
         r.suggestionText = content.suggestions[i].toStdString();
         r.detectionImage = pictures[2 * i];
         r.analysisImage = pictures[2 * i + 1];
     }
+    if (capture)
+        *capture = content.capture;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisRun.h"
+#include "CaptureKind.h"
 #include "ProductRecord.h"
 
 #include <QByteArray>
@@ -47,6 +48,10 @@ public:
 
     // Sum of the eight scores divided by 8 (integer division, no overflow).
     static int averageScore(const ItemResults& items);
+    // The ± of that average. Item 0 is the truncated mean of items 1-7, so the
+    // average is that mean again within a point and shares item 0's ±: the
+    // seven parts' ± in quadrature. kNoSpread when any part has none.
+    static int averageSpread(const ItemResults& items);
     // Each row followed by ";": {"A","B"} gives "A;B;", no rows give "".
     static QString productsValue(const QStringList& rows);
     // The product names of a stored products value; a trailing part without ";"
@@ -63,9 +68,11 @@ public:
     static QList<ProductRecord> storedProducts(const QString& productsValue,
                                                const QList<ProductRecord>& catalogue);
 
-    // The visit file's bytes for these results and texts.
+    // The visit file's bytes for these results (scores with their ±), texts and
+    // capture kind.
     static QByteArray visitFileBytes(const ItemResults& items, const QString& suggestion,
-                                     const QString& expert, const QStringList& productRows);
+                                     const QString& expert, const QStringList& productRows,
+                                     const CaptureKind& capture = CaptureKind());
 
     struct SaveResult {
         bool ok = false;
@@ -84,14 +91,17 @@ public:
     static SaveResult saveVisit(const QString& memberReportFolder, const QDateTime& when,
                                 const ItemResults& items, const QString& suggestion,
                                 const QString& expert, const QStringList& productRows,
-                                const QString& sameVisitStamp = QString());
+                                const QString& sameVisitStamp = QString(),
+                                const CaptureKind& capture = CaptureKind());
 
-    // Fills the eight results from a visit folder: scores, texts (missing:
-    // empty), pictures (missing or unreadable: empty). False, with the file and
+    // Fills the eight results from a visit folder: scores and their ± (none
+    // stored: kNoSpread), texts (missing: empty), pictures (missing or
+    // unreadable: empty), and *capture when given. False, with the file and
     // the reason in *error, when the folder or its "info.ini" cannot be read or
     // is damaged: then the results are left untouched, so a caller never shows
     // a visit of zeros.
-    static bool loadVisit(const QString& visitFolder, ItemResults& items, QString* error);
+    static bool loadVisit(const QString& visitFolder, ItemResults& items, QString* error,
+                          CaptureKind* capture = nullptr);
 
     struct FreeTexts {
         QString suggestion;

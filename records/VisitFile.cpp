@@ -2,6 +2,8 @@
 
 #include "IniFile.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kFormatSection = QStringLiteral("format");
@@ -24,6 +26,15 @@ bool parseScore(const QString& stored, int* score) {
     *score = value;
     return true;
 }
+
+// A ± is a whole number of points; anything else reads as not measured.
+int parseSpread(const QString& stored) {
+    bool ok = false;
+    const int value = stored.trimmed().toInt(&ok);
+    return ok && value >= 0 && value <= 100 ? value : kNoSpread;
+}
+
+const QString kCaptureSection = QStringLiteral("capture");
 
 } // namespace
 
@@ -83,14 +94,34 @@ QByteArray VisitFile::serialize(const Content& content) {
         IniFile::set(doc, section, QStringLiteral("score"), QString::number(content.scores[i]));
         IniFile::set(doc, section, QStringLiteral("result"), escape(content.results[i]));
         IniFile::set(doc, section, QStringLiteral("suggestion"), escape(content.suggestions[i]));
+        if (content.spreads[i] != kNoSpread)
+            IniFile::set(doc, section, QStringLiteral("spread"),
+                         QString::number(content.spreads[i]));
     }
     IniFile::set(doc, QStringLiteral("8"), QStringLiteral("score"),
                  QString::number(content.scores[8]));
+    if (content.spreads[8] != kNoSpread)
+        IniFile::set(doc, QStringLiteral("8"), QStringLiteral("spread"),
+                     QString::number(content.spreads[8]));
     IniFile::set(doc, QStringLiteral("suggestion"), QStringLiteral("suggestion"),
                  escape(content.suggestion));
     IniFile::set(doc, QStringLiteral("expert"), QStringLiteral("expert"), escape(content.expert));
     IniFile::set(doc, QStringLiteral("products"), QStringLiteral("products"),
                  escape(content.products));
+    // Nothing known about the capture is written as nothing: absent keys read
+    // back as that.
+    const CaptureKind& capture = content.capture;
+    if (capture != CaptureKind()) {
+        IniFile::set(doc, kCaptureSection, QStringLiteral("mode"),
+                     capture.mode == CaptureKind::Mode::Steady ? QStringLiteral("steady")
+                                                               : QStringLiteral("single"));
+        if (capture.camera != CaptureKind::Camera::Unknown)
+            IniFile::set(doc, kCaptureSection, QStringLiteral("camera"),
+                         capture.camera == CaptureKind::Camera::Usb ? QStringLiteral("usb")
+                                                                    : QStringLiteral("wifi"));
+        IniFile::set(doc, kCaptureSection, QStringLiteral("frames"),
+                     QString::number(std::max(0, capture.frames)));
+    }
     IniFile::set(doc, kFormatSection, kFormatKey, kEscaped);
     return IniFile::serialize(doc);
 }
@@ -129,6 +160,24 @@ bool VisitFile::parse(const QByteArray& bytes, Content* content, QString* reason
     read.suggestion = text(QStringLiteral("suggestion"), QStringLiteral("suggestion"));
     read.expert = text(QStringLiteral("expert"), QStringLiteral("expert"));
     read.products = text(QStringLiteral("products"), QStringLiteral("products"));
+    for (int s = 0; s < 9; ++s) {
+        bool present = false;
+        const QString stored =
+            IniFile::find(doc, QString::number(s), QStringLiteral("spread"), &present);
+        read.spreads[s] = present ? parseSpread(stored) : kNoSpread;
+    }
+    const auto captureValue = [&](const char* key) {
+        bool present = false;
+        return IniFile::find(doc, kCaptureSection, QLatin1String(key), &present).trimmed();
+    };
+    if (captureValue("mode").compare(QLatin1String("steady"), Qt::CaseInsensitive) == 0)
+        read.capture.mode = CaptureKind::Mode::Steady;
+    const QString camera = captureValue("camera");
+    if (camera.compare(QLatin1String("usb"), Qt::CaseInsensitive) == 0)
+        read.capture.camera = CaptureKind::Camera::Usb;
+    else if (camera.compare(QLatin1String("wifi"), Qt::CaseInsensitive) == 0)
+        read.capture.camera = CaptureKind::Camera::WiFi;
+    read.capture.frames = std::max(0, captureValue("frames").toInt());
     *content = std::move(read);
     return true;
 }

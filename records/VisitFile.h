@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CaptureKind.h"
+#include "ScoreSpread.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +12,11 @@
 //
 // Sections, in the order written: "0".."7" with "score", "result" and
 // "suggestion"; "8" with the average score; "suggestion", "expert" and
-// "products"; last "format" with "texts" = "escaped". UTF-8 with CR LF.
+// "products"; "capture" with "mode" ("steady" or "single"), "camera" ("usb" or
+// "wifi", absent when unknown) and "frames", the whole section absent when
+// nothing is known of the capture; last "format" with "texts" =
+// "escaped". UTF-8 with CR LF. A score with a measured repeatability also has
+// "spread" (whole points) in its section; without one the key is absent.
 //
 // Texts are stored on one line each: a backslash as two backslashes, a line
 // feed as backslash + "n", a carriage return as backslash + "r", so that every
@@ -20,7 +27,9 @@
 // A visit file is read whole or refused: sections "0" to "8" must each hold a
 // score of decimal digits between 0 and 100. Anything else (a file cut short,
 // foreign bytes, a missing or out-of-range score) makes the visit damaged, never
-// a visit of zeros. Missing texts read as empty.
+// a visit of zeros. Missing texts read as empty. The ± and the capture kind came
+// later: absent or unreadable ones read as none and as a single frame from an
+// unknown camera, and older readers skip them.
 //
 // Threading: stateless functions of their arguments; any thread.
 class VisitFile {
@@ -33,6 +42,9 @@ public:
         QString suggestion;                 // the summary's overall suggestion
         QString expert;                     // the expert's advice
         QString products;                   // product names, each followed by ";"
+        std::array<int, 9> spreads{kNoSpread, kNoSpread, kNoSpread, kNoSpread, kNoSpread,
+                                   kNoSpread, kNoSpread, kNoSpread, kNoSpread};
+        CaptureKind capture;
     };
 
     // Readers take at most this many characters of a text.

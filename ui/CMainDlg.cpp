@@ -355,6 +355,7 @@ void CMainDlg::OnMenu(int id) {
             page = new CSingleReportDlg(e.item, r.score, r.detectionImage, r.analysisImage,
                                         QString::fromStdString(r.resultText),
                                         QString::fromStdString(r.suggestionText), this);
+            page->setSpread(r.spread);
         }
         showPanel(id, page);
     }
@@ -372,10 +373,31 @@ void CMainDlg::discardResults() {
     setItemButtonsVisible(false);
 }
 
+CaptureKind CMainDlg::currentCaptureKind() const {
+    // Every capture of the visit is one frame from the camera that streamed
+    // last; the visit keeps which, since the camera kinds score differently.
+    CaptureKind kind;
+    kind.frames = 1;
+    if (m_preview) {
+        switch (m_preview->connection().lastKind()) {
+        case CameraConnection::Kind::Usb:
+            kind.camera = CaptureKind::Camera::Usb;
+            break;
+        case CameraConnection::Kind::WiFi:
+            kind.camera = CaptureKind::Camera::WiFi;
+            break;
+        case CameraConnection::Kind::None:
+            break;
+        }
+    }
+    return kind;
+}
+
 int CMainDlg::startRun() {
     switch (m_run->start(m_items, gradedTextTable())) {
     case AnalysisRun::Start::Started:
         m_fromHistory = 0; // a run always produces a new, unsaved visit
+        m_captureKind = currentCaptureKind();
         m_awaitedRun = m_run->token();
         m_loading->exec();
         break;
@@ -439,6 +461,7 @@ void CMainDlg::OnAnalysisComplete() {
         return products;
     };
     m_summary = new CSummaryReport(m_fromHistory, m_items, this, std::move(sources));
+    m_summary->setCaptureKind(m_captureKind);
     m_unsavedResults = m_fromHistory == 0;
     connect(m_summary, &CSummaryReport::visitSaved, this, [this] { m_unsavedResults = false; });
     showPanel(1218, m_summary);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisRun.h"
+#include "CaptureKind.h"
 #include "FrameSinks.h"
 #include "NetworkCamera.h"
 
@@ -107,6 +108,7 @@ private slots:
 private:
     void OnAnalysisComplete();
     void takeRunResults(std::uint64_t token, ItemResults results);
+    CaptureKind currentCaptureKind() const;
     void showPanel(int menuId, QWidget* panel);
     void setItemButtonsVisible(bool visible);
     void layoutControls();
@@ -118,6 +120,8 @@ private:
     int m_fromHistory;
     QString m_visitFolder;
     ItemResults m_items;
+    // How the results' pictures were taken, saved with the visit.
+    CaptureKind m_captureKind;
     FrameSinks m_frameSinks;
     std::unique_ptr<AnalysisRun> m_run;
     std::uint64_t m_awaitedRun = 0; // token of the run whose results are wanted; 0 none

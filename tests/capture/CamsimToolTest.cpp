@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <mutex>
+#include <set>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -153,6 +154,101 @@ TEST(CamsimTool, ShowsOnePictureUntilEnterOrTheHoldTime) {
     }
 }
 
+// The first frames a camsim run serves, through the real network capture.
+std::vector<cv::Mat> servedFrames(const QStringList& args, std::size_t count) {
+    QProcess process;
+    process.start(camsim(), QStringList{"--address", "127.0.0.1", "--port", "0", "--control-port",
+                                        "0", "--fps", "30"} +
+                                args);
+    EXPECT_TRUE(process.waitForStarted());
+    EXPECT_TRUE(process.waitForReadyRead(10000));
+    const auto match = QRegularExpression(R"(:(\d+)/\?\.mjpg, control port (\d+))")
+                           .match(QString::fromUtf8(process.readAllStandardOutput()));
+    std::vector<cv::Mat> frames;
+    if (!match.hasMatch())
+        return frames;
+    std::mutex mutex;
+    CNetCameraCapture::Options options;
+    options.address = "127.0.0.1";
+    options.streamPort = match.captured(1).toInt();
+    options.controlPort = match.captured(2).toInt();
+    CNetCameraCapture camera(options, {{},
+                                       [&](const cv::Mat& frame) {
+                                           std::lock_guard lock(mutex);
+                                           if (frames.size() < count)
+                                               frames.push_back(frame.clone());
+                                       },
+                                       {}});
+    camera.start();
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex);
+            if (frames.size() >= count || std::chrono::steady_clock::now() > end)
+                break;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    camera.stop();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    EXPECT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 0);
+    std::lock_guard lock(mutex);
+    return frames;
+}
+
+// Where the dark bar of the test picture starts on the middle row.
+int barEdge(const cv::Mat& frame) {
+    for (int x = 0; x < frame.cols; ++x) {
+        if (frame.at<cv::Vec3b>(frame.rows / 2, x)[1] < 64)
+            return x;
+    }
+    return -1;
+}
+
+// Fresh noise on every frame, the same noise in every run, and with --shake a
+// shift that changes from frame to frame within its limit.
+TEST(CamsimTool, NoiseIsFreshPerFrameRepeatablePerRunAndShakeMovesThePicture) {
+    TempProgramFolder folder;
+    cv::Mat picture(480, 640, CV_8UC3, cv::Scalar(128, 128, 128));
+    picture.colRange(300, 340).setTo(cv::Scalar(10, 10, 10));
+    ASSERT_TRUE(cv::imwrite(folder.file("grey.png").toStdString(), picture));
+    const QStringList noisy{"--noise", "2", folder.file("grey.png")};
+
+    const std::vector<cv::Mat> first = servedFrames(noisy, 6);
+    ASSERT_EQ(first.size(), 6u);
+    const cv::Rect flat(20, 20, 200, 200);
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        SCOPED_TRACE(k);
+        cv::Scalar mean, deviation;
+        cv::meanStdDev(first[k](flat), mean, deviation);
+        EXPECT_NEAR(mean[1], 128.0, 0.5) << "the noise has no bias";
+        EXPECT_GT(deviation[1], 0.7) << "noise survives the JPEG";
+        EXPECT_LT(deviation[1], 3.0);
+        EXPECT_EQ(barEdge(first[k]), 300) << "no shake asked for";
+        if (k > 0) {
+            cv::Mat diff;
+            cv::absdiff(first[k](flat), first[k - 1](flat), diff);
+            EXPECT_GT(cv::mean(diff)[1], 0.5) << "each frame has its own noise";
+        }
+    }
+    const std::vector<cv::Mat> again = servedFrames(noisy, 1);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(cv::norm(first[0], again[0], cv::NORM_INF), 0.0) << "frame 0 is frame 0 in every run";
+
+    const std::vector<cv::Mat> shaken =
+        servedFrames({"--noise", "2", "--shake", "4", folder.file("grey.png")}, 8);
+    ASSERT_EQ(shaken.size(), 8u);
+    std::set<int> edges;
+    for (const cv::Mat& frame : shaken) {
+        const int edge = barEdge(frame);
+        EXPECT_GE(edge, 296);
+        EXPECT_LE(edge, 304);
+        edges.insert(edge);
+    }
+    EXPECT_GE(edges.size(), 3u) << "the shift changes from frame to frame";
+}
+
 TEST(CamsimTool, RefusesBadArgumentsAndEmptySources) {
     TempProgramFolder folder;
     folder.write("notes/readme.txt", "no pictures here");
@@ -167,6 +263,8 @@ TEST(CamsimTool, RefusesBadArgumentsAndEmptySources) {
         {{"--hold", "0", folder.path()}, 2},
         {{"--port", "99999", folder.path()}, 2},
         {{"--bogus", folder.path()}, 2},
+        {{"--noise", "-1", folder.path()}, 2},
+        {{"--noise", "2", "--shake", "1.5", folder.path()}, 2},
         {{folder.file("notes")}, 1},
         {{folder.file("broken")}, 1},
         {{folder.file("missing.jpg")}, 1},

@@ -246,6 +246,53 @@ TEST_F(ReportStoreTest, FreeTextsComeBackAsTyped) {
     }
 }
 
+// A steady visit keeps every score's ± and how it was captured; a visit saved
+// without them (a single frame, or before they existed) loads as none and an
+// unknown camera, and a ± that is not a whole number of points reads as none.
+TEST_F(ReportStoreTest, SpreadsAndCaptureKindComeBackAndAbsentOnesReadAsNone) {
+    ItemResults items = sampleItems(kScores);
+    const std::array<int, 8> spreads{2, 1, 1, kNoSpread, 1, 3, 1, 5};
+    for (int i = 0; i < 8; ++i)
+        items[i].spread = spreads[i];
+    const CaptureKind steady{CaptureKind::Mode::Steady, CaptureKind::Camera::WiFi, 45};
+    const ReportStore::SaveResult saved =
+        ReportStore::saveVisit(member(), kMorning, items, {}, {}, {}, {}, steady);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    const QByteArray file = readAll(saved.visitFolder + QStringLiteral("/info.ini"));
+    EXPECT_TRUE(file.contains("[0]\r\nscore=90\r\nresult="));
+    EXPECT_TRUE(file.contains("\r\nspread=2\r\n[1]"));
+    EXPECT_FALSE(file.contains("spread=-1"));
+    EXPECT_TRUE(file.contains("[capture]\r\nmode=steady\r\ncamera=wifi\r\nframes=45\r\n"));
+
+    ItemResults loaded = makeItemResults();
+    CaptureKind capture;
+    ASSERT_TRUE(ReportStore::loadVisit(saved.visitFolder, loaded, nullptr, &capture));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(loaded[i].spread, spreads[i]) << i;
+    EXPECT_EQ(capture, steady);
+    // Item 3 has none, so neither has the average.
+    EXPECT_EQ(ReportStore::averageSpread(loaded), kNoSpread);
+    loaded[3].spread = 1;
+    EXPECT_GE(ReportStore::averageSpread(loaded), 1);
+
+    QByteArray old;
+    for (int i = 0; i < 9; ++i)
+        old += QStringLiteral("[%1]\r\nscore=70\r\n").arg(i).toUtf8();
+    old += "[2]\r\nspread=four\r\n[5]\r\nspread=-3\r\n[capture]\r\nmode=burst\r\n";
+    dir.write(QStringLiteral("Reports/Anna/202001010000/info.ini"), old);
+    capture = steady;
+    ASSERT_TRUE(ReportStore::loadVisit(member() + QStringLiteral("/202001010000"), loaded, nullptr,
+                                       &capture));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(loaded[i].spread, kNoSpread) << i;
+    EXPECT_EQ(capture, CaptureKind());
+    // A single frame from a known camera says so; one known of nothing writes nothing.
+    const CaptureKind single{CaptureKind::Mode::Single, CaptureKind::Camera::Usb, 1};
+    EXPECT_TRUE(ReportStore::visitFileBytes(sampleItems(kScores), {}, {}, {}, single)
+                    .contains("[capture]\r\nmode=single\r\ncamera=usb\r\nframes=1\r\n"));
+    EXPECT_FALSE(ReportStore::visitFileBytes(sampleItems(kScores), {}, {}, {}).contains("capture"));
+}
+
 // Files written before texts were escaped stored only line breaks as "\n"
 // and left backslashes alone: they read as they always did.
 TEST_F(ReportStoreTest, OldVisitFilesReadByTheirOwnRule) {

@@ -52,7 +52,10 @@ TEST_F(ReportToolTest, RendersAStoredVisitAndPrintsItsNineScores) {
     const Outcome o = run({dir.file(QStringLiteral("Reports/Anna/202403030905")),
                            QStringLiteral("--pdf"), pdf, QStringLiteral("--png"), png});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, QStringLiteral("90 85 70 60 55 100 80 79 77\n"));
+    // A visit without a measured ± prints a dash for each.
+    EXPECT_EQ(o.out,
+              QStringLiteral("90 85 70 60 55 100 80 79 77\n"
+                             "\u2013 \u2013 \u2013 \u2013 \u2013 \u2013 \u2013 \u2013 \u2013\n"));
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.read(5), "%PDF-");
@@ -60,6 +63,29 @@ TEST_F(ReportToolTest, RendersAStoredVisitAndPrintsItsNineScores) {
     ASSERT_FALSE(page.isNull());
     // The summary page at its own size, which fits the screen beside the menu.
     EXPECT_EQ(page.size(), QSize(1100, 694));
+}
+
+TEST_F(ReportToolTest, SteadyVisitPrintsItsNineSpreadsOnTheSecondLine) {
+    ItemResults items = makeItemResults();
+    const std::array<int, 8> scores{52, 85, 70, 60, 55, 100, 80, 79};
+    const std::array<int, 8> spreads{1, 1, 1, 2, 1, 1, 1, 4};
+    for (int i = 0; i < 8; ++i) {
+        items[i].score = scores[i];
+        items[i].spread = spreads[i];
+    }
+    const CaptureKind steady{CaptureKind::Mode::Steady, CaptureKind::Camera::Usb, 64};
+    ASSERT_TRUE(ReportStore::saveVisit(dir.path() + QStringLiteral("Reports/Anna"),
+                                       QDateTime(QDate(2024, 4, 3), QTime(9, 5)), items, {}, {}, {},
+                                       {}, steady)
+                    .ok);
+    const Outcome o = run({dir.file(QStringLiteral("Reports/Anna/202404030905"))});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    // The average shares item 0's ±: both are the mean of items 1-7.
+    const QStringList lines = o.out.split('\n');
+    ASSERT_EQ(lines.size(), 3) << o.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("52 85 70 60 55 100 80 79 72"));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("1 1 1 2 1 1 1 4 %1").arg(ReportStore::averageSpread(items)));
 }
 
 TEST_F(ReportToolTest, FolderThatIsNotAReadableVisitExitsTwoWithOneLine) {

@@ -158,6 +158,24 @@ TEST_F(SingleReportDlgTest, FinishedRingShowsTheExactScoreInItsColour) {
     EXPECT_EQ(control(full.get(), 1273)->x(), scale.x() + scale.width());
 }
 
+// Under the ring, once it reaches the score: the score with its ±, or a dash
+// for a single-frame capture; the text sits between the ring and the scale's
+// pointer.
+TEST_F(SingleReportDlgTest, SpreadShowsUnderTheRingOnceTheScoreIsReached) {
+    for (const auto& [spread, shown] :
+         {std::pair{4, "52 \u00b1 4"}, {kNoSpread, "52 \u00b1 \u2013"}}) {
+        auto p = page(0, 52, solid(kDetectionBgr), solid(kAnalysisBgr));
+        p->setSpread(spread);
+        QLabel* label = control<QLabel>(p.get(), 1298);
+        EXPECT_TRUE(label->text().isEmpty());
+        finish(*p);
+        EXPECT_EQ(label->text(), QString::fromUtf8(shown));
+        EXPECT_GE(label->y(), control(p.get(), 1264)->geometry().bottom() + geo::kRingMargin);
+        EXPECT_LT(label->geometry().bottom(), control(p.get(), 1273)->y())
+            << "clear of the pointer";
+    }
+}
+
 TEST_F(SingleReportDlgTest, AnimationCountsUpToTheScoreAndNeverPastIt) {
     auto p = page(3, 41, solid(kDetectionBgr), solid(kAnalysisBgr));
     EXPECT_FALSE(p->animationFinished());

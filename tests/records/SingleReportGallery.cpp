@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 8; ++i) {
             ItemResult& r = main.itemResults()[i];
             r.score = 48 + 7 * i;
+            // A few items without a measured ± show how a single frame reads.
+            r.spread = i % 3 == 2 ? kNoSpread : 1 + i;
             r.detectionImage = syntheticSkin(640, 480, 7 + i);
             r.analysisImage = marked(r.detectionImage);
             r.resultText = TextLookup::text("IDS_RESULT").toStdString();
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
     }
     CSingleReportDlg page(item, score, capture, marked(capture), TextLookup::text("IDS_RESULT"),
                           TextLookup::text("IDS_SUGGEST"), nullptr);
+    page.setSpread(4);
     page.resize(1106, 718);
     page.show();
 

@@ -83,6 +83,23 @@ protected:
     QStringList tips;
 };
 
+TEST_F(SummaryReportTest, MeasuredSpreadsShowBesideTheirBarsOnceCounted) {
+    items[0].spread = 3;
+    items[5].spread = 12;
+    CSummaryReport page(0, items, nullptr, {});
+    EXPECT_TRUE(text(page, 1290).isEmpty());
+    page.finishAnimation();
+    EXPECT_EQ(text(page, 1290), QStringLiteral("\u00b1 3"));
+    EXPECT_EQ(text(page, 1295), QStringLiteral("\u00b1 12"));
+    EXPECT_EQ(text(page, 1291), QStringLiteral("\u00b1 \u2013"));
+    // Between the number and the radar, on the bar's line.
+    const QLabel* number = page.findChild<QLabel*>(QStringLiteral("1275"));
+    const QLabel* spread = page.findChild<QLabel*>(QStringLiteral("1295"));
+    EXPECT_GE(spread->x(), number->geometry().right());
+    EXPECT_EQ(spread->y(), number->y());
+    EXPECT_LE(spread->geometry().right(), page.findChild<QLabel*>(QStringLiteral("1281"))->x());
+}
+
 TEST_F(SummaryReportTest, FreshPageShowsHeaderLowestSuggestionAndAnimatesToTheScores) {
     CSummaryReport page(0, items, nullptr,
                         {QString(), [] { return std::vector<ProductRecord>{product("Serum")}; }});
@@ -102,6 +119,8 @@ TEST_F(SummaryReportTest, FreshPageShowsHeaderLowestSuggestionAndAnimatesToTheSc
     EXPECT_EQ(text(page, 1263), QStringLiteral("90"));
     EXPECT_EQ(text(page, 1278), QStringLiteral("55")); // item 4's number
     EXPECT_EQ(text(page, 1275), QStringLiteral("100"));
+    // Beside each bar its ±; none measured (a single frame) shows a dash.
+    EXPECT_EQ(text(page, 1290), QStringLiteral("\u00b1 \u2013"));
 
     // Each bar ends where 1.9 * score ends.
     const QImage shot = page.grab().toImage();

@@ -80,6 +80,25 @@ TEST(VisitSeriesTest, ReadsWhatTheReportStoreSaves) {
     ASSERT_EQ(s.visits.size(), 1u);
     EXPECT_EQ(s.visits[0].scores, (std::array<int, 9>{40, 43, 46, 49, 52, 55, 58, 61, 50}));
     EXPECT_EQ(s.visits[0].products, QStringList{"Mask"});
+    EXPECT_EQ(s.visits[0].spreads[3], VisitSeries::kNoSpread);
+    EXPECT_FALSE(s.visits[0].steady);
+    EXPECT_EQ(s.visits[0].camera, VisitSeries::Camera::Unknown);
+
+    // A steady visit's ± and capture kind reach the progress page as saved.
+    for (int i = 0; i < 8; ++i)
+        items[i].spread = 1 + i % 3;
+    ASSERT_TRUE(ReportStore::saveVisit(dir.file("Anna"), QDateTime(QDate(2024, 6, 6), QTime(7, 8)),
+                                       items, "s", "e", {}, {},
+                                       {CaptureKind::Mode::Steady, CaptureKind::Camera::WiFi, 48})
+                    .ok);
+    const VisitSeries::Series both = VisitSeries::read(dir.file("Anna"));
+    ASSERT_EQ(both.visits.size(), 2u);
+    const VisitSeries::Visit& steady = both.visits[1];
+    EXPECT_EQ(steady.spreads,
+              (std::array<int, 9>{1, 2, 3, 1, 2, 3, 1, 2, ReportStore::averageSpread(items)}));
+    EXPECT_TRUE(steady.steady);
+    EXPECT_EQ(steady.camera, VisitSeries::Camera::WiFi);
+    EXPECT_EQ(steady.frames, 48);
 }
 
 } // namespace

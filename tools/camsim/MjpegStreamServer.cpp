@@ -183,10 +183,13 @@ void MjpegStreamServer::serveStream(int fd) {
     std::mt19937 random(12345);
     std::size_t next = 0;
     while (!m_stopping) {
-        const std::vector<uint8_t>& picture = m_options.holdPicture
-                                                  ? m_pictures[m_current.load() % m_pictures.size()]
-                                                  : m_pictures[next];
+        const std::size_t index =
+            m_options.holdPicture ? m_current.load() % m_pictures.size() : next;
         next = (next + 1) % m_pictures.size();
+        std::vector<uint8_t> rendered;
+        if (m_options.renderFrame)
+            rendered = m_options.renderFrame(index, m_framesRendered++);
+        const std::vector<uint8_t>& picture = m_options.renderFrame ? rendered : m_pictures[index];
         switch (m_options.behaviour) {
         case Behaviour::Normal: {
             const std::string part = partHeader(picture.size());

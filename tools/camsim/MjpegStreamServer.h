@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,6 +35,11 @@ public:
         // Every stream shows the current picture until showNext(), as a
         // camera held on one spot would; otherwise each part is the next one.
         bool holdPicture = false;
+        // When set, every picture served is rendered afresh: the picture's
+        // index and the number of the frame among all frames this server
+        // has served (0, 1, 2, ...) give the JPEG bytes to send. Called from
+        // the stream threads.
+        std::function<std::vector<uint8_t>(std::size_t picture, std::uint64_t frame)> renderFrame;
     };
 
     // Each picture is one complete JPEG file.
@@ -81,6 +87,7 @@ private:
     std::atomic<int> m_picturesSent{0};
     std::atomic<int> m_controlConnections{0};
     std::atomic<std::size_t> m_current{0};
+    std::atomic<std::uint64_t> m_framesRendered{0};
     std::thread m_acceptThread;
     std::mutex m_clientsMutex;
     std::vector<std::thread> m_clients; // guarded by m_clientsMutex

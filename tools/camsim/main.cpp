@@ -3,14 +3,21 @@
 // tests can drive the real network path.
 //
 //   velatrix-camsim [--address A] [--port 8196] [--control-port 15002]
-//                   [--fps N] [--hold SECONDS] PICTURE|FOLDER
+//                   [--fps N] [--hold SECONDS] [--noise SIGMA [--shake PIXELS]]
+//                   PICTURE|FOLDER
 //
 // Serves http://A:PORT/?.mjpg (any path works) and accepts the control
 // connection on the control port. Like a camera held on one spot, it shows one
 // picture of the folder (in name order) until Enter is pressed in its terminal,
 // or for SECONDS each with --hold, then the next. Runs until interrupted
 // (Ctrl+C or SIGTERM).
+//
+// With --noise, every frame served carries fresh Gaussian noise of SIGMA grey
+// levels per pixel and channel, and with --shake a random shift of up to
+// PIXELS each way, so that steady capture can be tried without a camera. The
+// noise of frame n is the same in every run.
 
+#include "FrameNoise.h"
 #include "MjpegStreamServer.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -22,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,7 +42,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: velatrix-camsim [--address A] [--port 8196] [--control-port 15002] "
-                 "[--fps N] [--hold SECONDS] PICTURE|FOLDER\n");
+                 "[--fps N] [--hold SECONDS] [--noise SIGMA [--shake PIXELS]] "
+                 "PICTURE|FOLDER\n");
     return 2;
 }
 
@@ -48,7 +57,7 @@ bool isPicture(const fs::path& path) {
 // JPEG files are served byte for byte; other pictures are encoded once. A file
 // that cannot be read is reported and skipped.
 bool loadPicture(const fs::path& path, std::vector<std::vector<uint8_t>>& pictures,
-                 std::vector<std::string>& names) {
+                 std::vector<cv::Mat>& decodedPictures, std::vector<std::string>& names) {
     const cv::Mat decoded = cv::imread(path.string(), cv::IMREAD_COLOR);
     if (decoded.empty()) {
         std::fprintf(stderr, "velatrix-camsim: skipping %s: not a readable picture\n",
@@ -66,6 +75,7 @@ bool loadPicture(const fs::path& path, std::vector<std::vector<uint8_t>>& pictur
         cv::imencode(".jpg", decoded, bytes, {cv::IMWRITE_JPEG_QUALITY, 90});
     }
     pictures.push_back(std::move(bytes));
+    decodedPictures.push_back(decoded);
     names.push_back(path.filename().string());
     return true;
 }
@@ -92,6 +102,8 @@ int main(int argc, char** argv) {
     MjpegStreamServer::Options options;
     options.holdPicture = true;
     double holdSeconds = 0; // 0: the next picture on Enter only
+    double sigma = 0;       // grey levels of fresh noise per frame
+    int shake = 0;          // largest random shift per frame, in pixels
     std::string source;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -112,6 +124,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--hold" && hasValue && parseNumber(argv[i + 1], 0.1, 86400, number)) {
             holdSeconds = number;
             ++i;
+        } else if (arg == "--noise" && hasValue && parseNumber(argv[i + 1], 0, 64, number)) {
+            sigma = number;
+            ++i;
+        } else if (arg == "--shake" && hasValue && parseNumber(argv[i + 1], 0, 64, number) &&
+                   number == static_cast<int>(number)) {
+            shake = static_cast<int>(number);
+            ++i;
         } else if (!arg.empty() && arg[0] != '-' && source.empty()) {
             source = arg;
         } else {
@@ -122,6 +141,7 @@ int main(int argc, char** argv) {
         return usage();
 
     std::vector<std::vector<uint8_t>> pictures;
+    std::vector<cv::Mat> decodedPictures;
     std::vector<std::string> names;
     std::error_code error;
     if (fs::is_directory(source, error)) {
@@ -132,9 +152,9 @@ int main(int argc, char** argv) {
         }
         std::sort(files.begin(), files.end());
         for (const auto& file : files)
-            loadPicture(file, pictures, names);
+            loadPicture(file, pictures, decodedPictures, names);
     } else {
-        loadPicture(source, pictures, names);
+        loadPicture(source, pictures, decodedPictures, names);
     }
     if (pictures.empty()) {
         std::fprintf(stderr, "velatrix-camsim: no readable picture in %s\n", source.c_str());
@@ -150,6 +170,13 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    if (sigma > 0 || shake > 0) {
+        auto noise = std::make_shared<const FrameNoise>(std::move(decodedPictures), sigma, shake);
+        options.renderFrame = [noise](std::size_t picture, std::uint64_t frame) {
+            return noise->frame(picture, frame);
+        };
+    }
+    decodedPictures.clear();
     MjpegStreamServer server(options, std::move(pictures));
     if (!server.start()) {
         std::fprintf(stderr, "velatrix-camsim: %s\n", server.error().c_str());

@@ -7,9 +7,10 @@
 // The program folder is the folder of this executable: its settings choose the
 // language, its presetting file the organisation name, its product database the
 // product thumbnails. The nine scores (items 0-7 and the average) go to stdout
-// on one line. Exit status 0 on success, 2 on a bad argument or a folder that is
-// not a whole, readable visit (a damaged "info.ini" is refused, never printed
-// as zeros), with one line on stderr naming the file and the reason.
+// on one line and their nine ± on a second line ("–" where none was measured:
+// a single-frame capture, or a visit stored before the ± was kept). Exit status 0 on success, 2 on
+// a bad argument or a folder that is not a whole, readable visit (a damaged "info.ini" is refused,
+// never printed as zeros), with one line on stderr naming the file and the reason.
 
 #include "CSummaryReport.h"
 #include "CTessalyApp.h"
@@ -47,7 +48,8 @@ const char* const kUsage =
     "\n"
     "Renders the summary report of a stored visit (a folder Reports/<member>/<stamp>\n"
     "holding info.ini and the item pictures) and prints its nine scores - items 0-7\n"
-    "and the average - on one line.\n"
+    "and the average - on one line, and their nine +- on a second line (\"\u2013\" for\n"
+    "none: a single-frame capture).\n"
     "\n"
     "  --pdf OUT.pdf  write the report page as an A4 PDF, as the program exports it\n"
     "  --png OUT.png  write the report page as a picture\n"
@@ -212,5 +214,13 @@ int main(int argc, char** argv) {
         line += QString::number(r.score) + ' ';
     line += QString::number(ReportStore::averageScore(items));
     std::printf("%s\n", line.toLocal8Bit().constData());
+    const auto spreadText = [](int spread) {
+        return spread == kNoSpread ? QStringLiteral("\u2013") : QString::number(spread);
+    };
+    QString spreads;
+    for (const ItemResult& r : items)
+        spreads += spreadText(r.spread) + ' ';
+    spreads += spreadText(ReportStore::averageSpread(items));
+    std::printf("%s\n", spreads.toUtf8().constData());
     return status;
 }
