@@ -491,6 +491,18 @@ bool ReportStore::loadVisit(const QString& visitFolder, ItemResults& items, QStr
     return true;
 }
 
+QStringList ReportStore::unusablePictures(const QString& visitFolder, const ItemResults& items) {
+    QStringList names;
+    for (int k = 0; k < 16; ++k) {
+        const ItemResult& r = items[k / 2];
+        const cv::Mat& picture = (k % 2) ? r.analysisImage : r.detectionImage;
+        const QString name = pictureName(k / 2, k % 2);
+        if (picture.empty() && QFileInfo::exists(visitFolder + '/' + name))
+            names << name;
+    }
+    return names;
+}
+
 ReportStore::FreeTexts ReportStore::loadFreeTexts(const QString& visitFolder) {
     FreeTexts texts;
     VisitFile::Content content;

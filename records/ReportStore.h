@@ -103,6 +103,12 @@ public:
     static bool loadVisit(const QString& visitFolder, ItemResults& items, QString* error,
                           CaptureKind* capture = nullptr);
 
+    // The picture files of a loaded visit that are there but could not be
+    // shown (damaged, cut short, too large, not a regular file): the names of
+    // the files whose result picture came back empty. Missing files are not
+    // listed; a visit may have been saved without a picture.
+    static QStringList unusablePictures(const QString& visitFolder, const ItemResults& items);
+
     struct FreeTexts {
         QString suggestion;
         QString expert;

@@ -360,8 +360,17 @@ TEST_F(ReportStoreTest, VisitWithoutPicturesStillLoadsScoresAndTexts) {
                     .toUtf8();
     dir.write(QStringLiteral("Reports/Anna/202402020202/info.ini"), file);
     dir.write(QStringLiteral("Reports/Anna/202402020202/sb.jpg"), "not a jpeg");
+    // A frame header claiming 20000 x 20000: refused from the header alone.
+    dir.write(QStringLiteral("Reports/Anna/202402020202/mk_0.jpg"),
+              QByteArray::fromHex("ffd8ffc0001108"
+                                  "4e204e20"
+                                  "03012200021101031101ffd9"));
     ItemResults loaded = sampleItems(kScores);
     ASSERT_TRUE(ReportStore::loadVisit(visit, loaded, nullptr));
+    // The two files that are there but cannot be shown are named for the
+    // page's tip; the fourteen missing ones are not.
+    EXPECT_EQ(ReportStore::unusablePictures(visit, loaded),
+              (QStringList{QStringLiteral("sb.jpg"), QStringLiteral("mk_0.jpg")}));
     EXPECT_EQ(loaded[3].score, 42);
     EXPECT_EQ(loaded[3].resultText, "spots");
     EXPECT_EQ(loaded[0].score, 0);
