@@ -42,13 +42,14 @@ constexpr int kRadarCaptionMinPx = 12;
 // 1366 x 768 (1106 x 718 beside the menu and under the caption).
 constexpr int kBarsTop = 100;
 constexpr int kBarStep = 38;
-constexpr int kTextsTop = kBarsTop + 8 * kBarStep; // captions of the two advice boxes
+constexpr int kTextsTop = kBarsTop + kSkinItemCount * kBarStep; // captions of the two advice boxes
 constexpr int kTextBoxHeight = 112;
 constexpr int kProductsTop = kTextsTop + 32 + kTextBoxHeight + 6; // products caption
 constexpr int kProductListHeight = 104;
 
 // The score number ids of items 0..7.
-constexpr std::array<int, 8> kNumberIds{1263, 1272, 1273, 1274, 1278, 1275, 1277, 1276};
+constexpr std::array<int, kSkinItemCount> kNumberIds{1263, 1272, 1273, 1274,
+                                                     1278, 1275, 1277, 1276};
 
 struct RadarCaption {
     const char* key;
@@ -113,7 +114,7 @@ CSummaryReport::CSummaryReport(int fromHistory, const ItemResults& items, QWidge
     setObjectName(QStringLiteral("CSummaryReport"));
     setMinimumSize(kDesignSize);
     resize(kDesignSize);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kSkinItemCount; ++i)
         m_scores[i] = items[i].score;
     m_reportTime = reportClock()();
     if (m_fromHistory == 1) {
@@ -170,7 +171,7 @@ void CSummaryReport::buildControls() {
                   Qt::white);
     }
 
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kSkinItemCount; ++i) {
         const int y = kBarsTop + i * kBarStep;
         m_itemLabels[i] = makeLabel(this, 1264 + i, QRect(30, y, 130, 30), label, kInk, kPanelGrey);
         m_itemLabels[i]->setAlignment(Qt::AlignCenter);
@@ -246,7 +247,7 @@ void CSummaryReport::setTexts() {
                                 now.date().day(), now.time().hour(), now.time().minute()));
     if (const CTessalyApp* app = CTessalyApp::instance())
         set(1285, Presetting::orgName(*app).left(ReportStore::kMaxValueChars));
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kSkinItemCount; ++i)
         m_itemLabels[i]->setText(TextLookup::text(kSkinItems[i].textKey));
     set(1283, TextLookup::text("IDS_SUGGEST"));
     set(1282, TextLookup::text("IDS_PROFESS_SUGGEST"));
@@ -295,7 +296,7 @@ void CSummaryReport::buildRadar() {
         p.drawText(QRect(c.rect.topLeft(), QPoint(m_radar.width() - 1, c.rect.bottom())),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     }
-    const std::array<QPoint, 9> points = SummaryGeometry::radarPoints(m_scores);
+    const auto points = SummaryGeometry::radarPoints(m_scores);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(12, 170, 60, 128));
     p.drawPolygon(points.data(), int(points.size()), Qt::OddEvenFill);
@@ -340,7 +341,7 @@ void CSummaryReport::timerEvent(QTimerEvent* event) {
 
 void CSummaryReport::animationStep() {
     ++m_counter;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kSkinItemCount; ++i) {
         if (m_scores[i] >= m_counter)
             m_numbers[i]->setText(QString::number(m_counter));
     }
@@ -369,7 +370,7 @@ void CSummaryReport::paintEvent(QPaintEvent*) {
                 m_background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         p.drawPixmap(0, 0, m_scaledBackground);
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kSkinItemCount; ++i) {
         const QRect track = SummaryGeometry::barTrack(m_itemLabels[i]->geometry());
         p.fillRect(track, kPanelGrey);
         if (!m_animationStarted)

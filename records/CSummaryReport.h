@@ -3,6 +3,7 @@
 #include "AnalysisRun.h"
 #include "PageExport.h"
 #include "ProductRecord.h"
+#include "SkinItem.h"
 
 #include <QBasicTimer>
 #include <QDateTime>
@@ -47,7 +48,7 @@ public:
     ~CSummaryReport() override;
 
     int fromHistory() const { return m_fromHistory; }
-    const std::array<int, 8>& scores() const { return m_scores; }
+    const std::array<int, kSkinItemCount>& scores() const { return m_scores; }
 
     // Bar animation state: the counter (0..100) and whether it has finished.
     int animationCounter() const { return m_counter; }
@@ -111,7 +112,7 @@ private:
     int m_fromHistory;
     const ItemResults* m_items;
     Sources m_sources;
-    std::array<int, 8> m_scores{};
+    std::array<int, kSkinItemCount> m_scores{};
     QString m_storedProducts;
     QDateTime m_reportTime;
     QList<ProductRecord> m_catalogue;
@@ -124,8 +125,8 @@ private:
     bool m_finished = false;
     bool m_animationStarted = false;
 
-    std::array<QLabel*, 8> m_itemLabels{};
-    std::array<QLabel*, 8> m_numbers{};
+    std::array<QLabel*, kSkinItemCount> m_itemLabels{};
+    std::array<QLabel*, kSkinItemCount> m_numbers{};
     QLabel* m_radarArea = nullptr;
     LimitedTextEdit* m_suggestion = nullptr;
     LimitedTextEdit* m_expert = nullptr;

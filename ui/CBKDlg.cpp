@@ -11,7 +11,8 @@
 #include <QScreen>
 #include <QTimerEvent>
 
-CBKDlg::CBKDlg(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint) {
+CBKDlg::CBKDlg(QWidget* parent, ScreenServices services)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), m_services(std::move(services)) {
     setObjectName(QStringLiteral("CBKDlg"));
     setWindowTitle(QStringLiteral("Velatrix"));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -44,7 +45,7 @@ void CBKDlg::timerEvent(QTimerEvent* event) {
 
 void CBKDlg::runStartPage() {
     {
-        CStartPageDlg startPage(this);
+        CStartPageDlg startPage(this, m_services);
         startPage.exec();
     }
     m_closing = true;

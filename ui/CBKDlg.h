@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScreenServices.h"
+
 #include <QDialog>
 
 // The full-screen background that hosts the screen chain: it covers the work
@@ -11,7 +13,8 @@
 class CBKDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CBKDlg(QWidget* parent = nullptr);
+    // The services go on to the start page.
+    explicit CBKDlg(QWidget* parent = nullptr, ScreenServices services = {});
 
     static constexpr int kStartDelayMs = 500;
 
@@ -28,6 +31,7 @@ protected:
 private:
     void runStartPage();
 
+    ScreenServices m_services;
     int m_timer = 0;
     bool m_closing = false;
 };

@@ -9,6 +9,7 @@
 #include "SharedFonts.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -23,8 +24,7 @@ class HistoryRecordDlgTest : public ::testing::Test {
 protected:
     HistoryRecordDlgTest() {
         TextLookup::chooseLanguageFile(2);
-        app.setTipHandler(
-            [this](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+        TipRecorder::install(app, tips);
         ItemResults items = makeItemResults();
         for (int i = 0; i < 8; ++i)
             items[i].score = 60 + i;

@@ -13,6 +13,7 @@
 #include "SyntheticSkin.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,8 +62,7 @@ class SingleReportDlgTest : public ::testing::Test {
 protected:
     SingleReportDlgTest() : folder({"Language", "icons", "PreSetting"}), app(folder.path()) {
         TextLookup::chooseLanguageFile(2);
-        app.setTipHandler(
-            [this](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+        TipRecorder::install(app, tips);
     }
     ~SingleReportDlgTest() override { CurrentMember::set(nullptr); }
 

@@ -15,6 +15,7 @@
 #include "SummaryGeometry.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -42,8 +43,7 @@ class SummaryReportTest : public ::testing::Test {
 protected:
     SummaryReportTest() {
         TextLookup::chooseLanguageFile(2);
-        app.setTipHandler(
-            [this](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+        TipRecorder::install(app, tips);
         member.name = QStringLiteral("Anna");
         member.sex = QStringLiteral("Woman");
         member.age = QStringLiteral("31");

@@ -26,11 +26,11 @@ namespace {
 class CaptureEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        CMainDlg::setAnalysisWait(std::chrono::milliseconds(0));
+        services.analysisWait = std::chrono::milliseconds(0);
         f.app.m_nLanguage = 2;
         TextLookup::chooseLanguageFile(2);
-        CMainDlg::setCameraSystem(nullptr); // no USB camera on this machine
-        CMainDlg::setNetworkCameraFactory(NetCameraSource::factory());
+        services.cameraSystem = nullptr; // no USB camera on this machine
+        services.networkCamera = NetCameraSource::factory();
 
         const QString program = TempProgramFolder::builtProgramFolder();
         camsim.start(program + "velatrix-camsim",
@@ -55,8 +55,6 @@ protected:
                 camsim.kill();
             camsim.waitForFinished(5000);
         }
-        CMainDlg::setNetworkCameraFactory({});
-        CMainDlg::setAnalysisWait(AnalysisRun::kDefaultWait);
     }
 
     static bool shown(CMainDlg& main, const char* id) {
@@ -83,6 +81,7 @@ protected:
     }
 
     ScreenFixture f;
+    ScreenServices services;
     QProcess camsim;
 };
 
@@ -110,7 +109,7 @@ TEST_F(CaptureEndToEnd, WiFiCameraVisitFromConnectToReport) {
     for (const bool automatic : {false, true}) {
         SCOPED_TRACE(automatic ? "netcamera_auto" : "connect button");
         IniFile::write(f.app.settingsFile(), "setup", "netcamera_auto", automatic ? "1" : "0");
-        CMainDlg main(0, QString());
+        CMainDlg main(0, QString(), services);
         main.show();
         if (!automatic) {
             // No USB camera: the notice comes after the waiting time, with its button.
@@ -118,7 +117,7 @@ TEST_F(CaptureEndToEnd, WiFiCameraVisitFromConnectToReport) {
             click(main, "1102");
         }
         ASSERT_TRUE(framesArrive(main));
-        EXPECT_EQ(f.app.m_bNetCameraMode.load(), 1);
+        EXPECT_EQ(f.app.m_bNetCameraMode, 1);
 
         sixCaptures(main);
         CPreviewDlg& panel = *main.previewPanel();
@@ -143,7 +142,7 @@ TEST_F(CaptureEndToEnd, WiFiCameraVisitFromConnectToReport) {
 }
 
 TEST_F(CaptureEndToEnd, CameraLostMidVisitReturnsToWaiting) {
-    auto main = std::make_unique<CMainDlg>(0, QString());
+    auto main = std::make_unique<CMainDlg>(0, QString(), services);
     main->show();
     main->previewPanel()->OnCameraConnect(0);
     ASSERT_TRUE(framesArrive(*main));
@@ -156,8 +155,8 @@ TEST_F(CaptureEndToEnd, CameraLostMidVisitReturnsToWaiting) {
     EXPECT_TRUE(shown(*main, "1013")) << "waiting animation";
     EXPECT_EQ(main->previewPanel()->sequence().nextSlot(), 3)
         << "the two captures are kept for when the Wi-Fi camera answers again";
-    EXPECT_EQ(f.app.m_bCameraStreaming.load(), 0);
-    EXPECT_EQ(f.app.m_bNetCameraMode.load(), 0);
+    EXPECT_EQ(f.app.m_bCameraStreaming, 0);
+    EXPECT_EQ(f.app.m_bNetCameraMode, 0);
     // The notice follows, and the window goes without waiting on a thread.
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown(*main, "1102"); }, 30000));
     main->grab().save(TempProgramFolder::artifactsFolder() + "capture-not-connected.png");
