@@ -5,6 +5,7 @@
 #include "PictureCodec.h"
 #include "TextLookup.h"
 #include "ViewerGeometry.h"
+#include "ViewerIds.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -43,7 +44,7 @@ QImage displayImage(const cv::Mat& picture) {
 
 CImageViewDlg::CImageViewDlg(const cv::Mat& picture, QWidget* parent)
     : ZoomingViewer(parent), m_picture(picture.clone()), m_shown(displayImage(m_picture)) {
-    setObjectName(QStringLiteral("403"));
+    setObjectName(QString::number(ViewerIds::kImageViewer));
 }
 
 CImageViewDlg::~CImageViewDlg() = default;

@@ -1,12 +1,13 @@
 #include "CVideoViewDlg.h"
 
 #include "CvvImage.h"
+#include "ViewerIds.h"
 
 #include <QMetaObject>
 #include <QPainter>
 
 CVideoViewDlg::CVideoViewDlg(QWidget* owner) : ZoomingViewer(owner) {
-    setObjectName(QStringLiteral("1102"));
+    setObjectName(QString::number(ViewerIds::kVideoViewer));
 }
 
 CVideoViewDlg::~CVideoViewDlg() = default;
