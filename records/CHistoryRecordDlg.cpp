@@ -5,6 +5,7 @@
 #include "CMyListCtrl.h"
 #include "CTessalyApp.h"
 #include "DataPaths.h"
+#include "HistoryIds.h"
 #include "ListGeometry.h"
 #include "ReportStore.h"
 #include "ScreenParts.h"
@@ -33,7 +34,7 @@ constexpr std::array<const char*, 9> kScoreColumns{
 
 CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
     : CDrawnFrameDlg(parent), m_folder(DataPaths::memberReportFolder(theApp(), memberName)) {
-    setObjectName(QStringLiteral("369"));
+    setObjectName(QString::number(HistoryIds::kDialog));
     setClientSize(kClientSize);
     setCaptionText(TextLookup::text("IDS_HISTORY_RECORD"));
     ScreenParts::whiten(clientArea());
@@ -41,7 +42,7 @@ CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
     QWidget* area = clientArea();
     const int listHeight = kClientSize.height() - 3 * kMargin - kButtonHeight;
     m_list = new CMyListCtrl(area);
-    m_list->setObjectName(QStringLiteral("1284"));
+    m_list->setObjectName(QString::number(HistoryIds::kList));
     m_list->setGeometry(kMargin, kMargin, kClientSize.width() - 2 * kMargin - kScrollbarWidth,
                         listHeight);
     m_list->ShowHeader(true);
@@ -63,9 +64,10 @@ CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
     const int buttonsTop = kMargin + listHeight + kMargin;
     const int centre = kClientSize.width() / 2;
     m_view = ScreenParts::button(
-        area, 1207, 413, QRect(centre - kButtonWidth - 20, buttonsTop, kButtonWidth, kButtonHeight),
+        area, HistoryIds::kView, 413,
+        QRect(centre - kButtonWidth - 20, buttonsTop, kButtonWidth, kButtonHeight),
         TextLookup::text("IDS_VIEW"), Qt::white);
-    m_close = ScreenParts::button(area, 1208, 412,
+    m_close = ScreenParts::button(area, HistoryIds::kClose, 412,
                                   QRect(centre + 20, buttonsTop, kButtonWidth, kButtonHeight),
                                   TextLookup::text("IDS_CLOSE"), QColor(80, 80, 80));
     connect(m_view, &QAbstractButton::clicked, this, &CHistoryRecordDlg::OnView);

@@ -13,6 +13,7 @@
 #include "ReportStore.h"
 #include "SharedFonts.h"
 #include "SummaryGeometry.h"
+#include "SummaryIds.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
 #include "TipRecorder.h"
@@ -91,8 +92,9 @@ TEST_F(SummaryReportTest, FreshPageShowsHeaderLowestSuggestionAndAnimatesToTheSc
     EXPECT_EQ(text(page, 1127), QStringLiteral("2024-03-03 09:05"));
     EXPECT_EQ(page.overallSuggestion(), QStringLiteral("suggestion of item 4")); // gloss, 55
     EXPECT_TRUE(page.expertSuggestion().isEmpty());
-    EXPECT_FALSE(page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->isReadOnly());
-    EXPECT_FALSE(page.findChild<QAbstractButton*>(QStringLiteral("1153"))->isHidden());
+    EXPECT_FALSE(
+        page.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))->isReadOnly());
+    EXPECT_FALSE(page.findChild<QAbstractButton*>(QString::number(SummaryIds::kSave))->isHidden());
     EXPECT_EQ(page.productRows(), QStringList{QStringLiteral("Serum")});
 
     ASSERT_TRUE(page.animationStarted());
@@ -125,9 +127,9 @@ TEST_F(SummaryReportTest, SaveWritesTheVisitAndHistoryModeShowsItAgain) {
             {QString(), [] {
                  return std::vector<ProductRecord>{product("serum"), product("Gone")};
              }});
-        fresh.findChild<QPlainTextEdit*>(QStringLiteral("1218"))
+        fresh.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))
             ->setPlainText(QStringLiteral("Come back in a month."));
-        fresh.findChild<QAbstractButton*>(QStringLiteral("1153"))->click();
+        fresh.findChild<QAbstractButton*>(QString::number(SummaryIds::kSave))->click();
     }
     ASSERT_EQ(tips, QStringList{"0:" + TextLookup::text("IDS_SAVE_SUCCESS")});
     const QString visit = ReportPaths::visitFolder(app, member, QStringLiteral("202403030905"));
@@ -140,8 +142,9 @@ TEST_F(SummaryReportTest, SaveWritesTheVisitAndHistoryModeShowsItAgain) {
     EXPECT_EQ(stored.scores(), (std::array<int, 8>{90, 85, 70, 60, 55, 100, 80, 79}));
     EXPECT_EQ(stored.overallSuggestion(), QStringLiteral("suggestion of item 4"));
     EXPECT_EQ(stored.expertSuggestion(), QStringLiteral("Come back in a month."));
-    EXPECT_TRUE(stored.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->isReadOnly());
-    EXPECT_TRUE(stored.findChild<QAbstractButton*>(QStringLiteral("1153"))->isHidden());
+    EXPECT_TRUE(
+        stored.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))->isReadOnly());
+    EXPECT_TRUE(stored.findChild<QAbstractButton*>(QString::number(SummaryIds::kSave))->isHidden());
     // "serum" matches "Serum" ignoring case; "Gone" is in no catalogue record.
     EXPECT_EQ(stored.productRows(), QStringList{QStringLiteral("Serum")});
 }
@@ -208,7 +211,7 @@ TEST_F(SummaryReportTest, EveryPrintDrawsThePageAsItIsNowAndKeepsItsPicture) {
     const QString bmp = dir.path() + QStringLiteral("Guests-Image/Anna/Report/Anna_") +
                         TextLookup::text("IDS_MAIN_ZJCL") + QStringLiteral("_202403030905.bmp");
     EXPECT_EQ(page.savedReportFile(), bmp);
-    page.findChild<QAbstractButton*>(QStringLiteral("1208"))->click();
+    page.findChild<QAbstractButton*>(QString::number(SummaryIds::kPrint))->click();
     ASSERT_TRUE(QFile::exists(bmp));
     QFile file(bmp);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -216,10 +219,11 @@ TEST_F(SummaryReportTest, EveryPrintDrawsThePageAsItIsNowAndKeepsItsPicture) {
     EXPECT_EQ(first.left(2), "BM");
     EXPECT_EQ(first, PicturePrinter::bitmapBytes(QImage(bmp)));
     // Save and Print were hidden for the capture and are back.
-    EXPECT_FALSE(page.findChild<QAbstractButton*>(QStringLiteral("1208"))->isHidden());
+    EXPECT_FALSE(page.findChild<QAbstractButton*>(QString::number(SummaryIds::kPrint))->isHidden());
 
     // Within the same minute, the edited page is printed, not the first capture.
-    page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->setPlainText("Changed advice");
+    page.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))
+        ->setPlainText("Changed advice");
     page.OnPrint();
     QFile again(bmp);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
@@ -256,7 +260,8 @@ TEST_F(SummaryReportTest, PdfIsTheVisitOnScreenEvenASecondVisitInTheSameMinute) 
     {
         CSummaryReport page(0, items, nullptr);
         page.finishAnimation();
-        page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->setPlainText("Drink more water");
+        page.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))
+            ->setPlainText("Drink more water");
         page.findChild<QAbstractButton*>(QStringLiteral("exportPdf"))->click();
     }
     EXPECT_EQ(proposed, expectedPdf);
@@ -279,7 +284,8 @@ TEST_F(SummaryReportTest, PdfIsTheVisitOnScreenEvenASecondVisitInTheSameMinute) 
     {
         CSummaryReport page(0, items, nullptr);
         page.finishAnimation();
-        page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->setPlainText("Sleep more");
+        page.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))
+            ->setPlainText("Sleep more");
         page.OnExportPdf();
     }
     const QString secondText = PdfText::text(chosen);
