@@ -61,7 +61,7 @@ public:
     // Play/stop: freezes or resumes the live picture.
     void togglePaused();
     bool isPaused() const { return m_paused; }
-    // A copy of the live buffer (empty until a frame has arrived).
+    // A copy of the live picture (empty until a frame has arrived).
     cv::Mat liveFrame() const;
 
     // Loads a compared picture (index 1-3) from a file. An unreadable file
