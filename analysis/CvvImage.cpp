@@ -69,6 +69,14 @@ QImage screenImage(const cv::Mat& image, int origin) {
 
 } // namespace
 
+QImage CvvImage::toImage(const cv::Mat& bgr) {
+    if (bgr.empty() || bgr.type() != CV_8UC3)
+        return {};
+    return QImage(bgr.data, bgr.cols, bgr.rows, static_cast<qsizetype>(bgr.step),
+                  QImage::Format_BGR888)
+        .copy();
+}
+
 CvvImage::~CvvImage() {
     destroy();
 }

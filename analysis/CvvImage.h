@@ -4,6 +4,7 @@
 
 #include <string>
 
+class QImage;
 class QPainter;
 class QRect;
 
@@ -72,6 +73,11 @@ public:
     // sizes agree, otherwise smoothly scaled. A rectangle given with right < left
     // or bottom < top is normalised.
     virtual void drawToRect(QPainter& painter, const QRect& destination);
+
+    // A BGR picture of 8 bits per channel as a picture the screens can draw (a
+    // deep copy, so the caller's buffer may change at once); any other picture
+    // gives a null image. The one conversion every screen and viewer uses.
+    static QImage toImage(const cv::Mat& bgr);
 
     const cv::Mat& image() const { return m_image; }
     int width() const { return m_image.cols; }

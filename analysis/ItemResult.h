@@ -18,8 +18,10 @@
 // Either picture may be empty after a stored visit was loaded with a picture
 // missing; every reader checks for that.
 //
-// Threading: plain data. During an analysis run only the worker writes the
-// results; after the completion call returns they belong to the GUI thread.
+// Threading: plain data, never shared. An analysis run takes its own copy of
+// the results by value, scores that copy on the worker thread and posts it
+// back whole; the main window's results are only ever touched on the GUI
+// thread.
 struct ItemResult {
     explicit ItemResult(int itemIndex = 0)
         : item(itemIndex),

@@ -2,17 +2,15 @@
 
 #include <QString>
 
-#include <atomic>
 #include <functional>
 
 // The one process-wide state holder. Constructed once by main() (or by a test
 // with a temporary program folder) before any screen exists; every screen and
 // core class reads it through theApp().
 //
-// Threading: all fields are written on the GUI thread. The analysis worker and
-// the camera threads only read the folders and the language index while no
-// screen changes them; the two camera flags are atomics because camera threads
-// read them while the GUI thread writes them.
+// Threading: GUI thread only; no other thread may read it. The analysis worker
+// gets its pictures and texts by value, and the camera threads hand frames to
+// the frame sinks without looking here.
 class CTessalyApp {
 public:
     // Tip kinds of the tip routine: 0 success, 1 error, anything else information.
@@ -33,21 +31,14 @@ public:
     // Application state, in the order the program declares it.
     int m_nLanguage = 0;          // 0, 1, 2; -1 when no language is selected
     QString m_strImagePath;       // picture root folder in the data folder, no trailing separator
-    QString m_strReportPath;      // report folder of the current member
     QString m_strAppPath;         // program folder, ends with "/"
     QString m_strLanguagePath;    // full path of the current language file
     QString m_strMemberImagePath; // picture folder of the current member
     QString m_strSkinPath;        // "icons/" inside the program folder, ends with "/"
     QString m_strDataPath;        // data folder, ends with "/"; the program folder when portable
     int m_bResultsAvailable = 0;  // 1 while the main window holds results
-
-    // Read by camera threads without a lock.
-    std::atomic<int> m_bCameraStreaming{0};
-    std::atomic<int> m_bNetCameraMode{0};
-
-    // The current main window (a QWidget*), registered by the main window while it
-    // exists; the camera sources reach the frame sinks through it.
-    void* m_pMainWnd = nullptr;
+    int m_bCameraStreaming = 0;   // 1 while the capture panel's camera streams
+    int m_bNetCameraMode = 0;     // 1 while the Wi-Fi camera is in use
 
     QString settingsFile() const { return m_strDataPath + "Setup.ini"; }
     QString presettingFile() const { return m_strDataPath + "PreSetting/presetting.ini"; }

@@ -14,13 +14,7 @@ int LanguageSetting::read(const CTessalyApp& app) {
     return (value >= 0 && value < kLanguages) ? value : -1;
 }
 
-bool LanguageSetting::write(const CTessalyApp& app, int index) {
-    QString error;
-    if (IniFile::write(app.settingsFile(), QStringLiteral("setup"), QStringLiteral("language"),
-                       QString::number(index), &error))
-        return true;
-    // The choice holds for this run but will not be remembered: say so.
-    app.ShowTip(QStringLiteral("Setup.ini: the language choice cannot be saved (%1)").arg(error),
-                CTessalyApp::TipError);
-    return false;
+bool LanguageSetting::write(const CTessalyApp& app, int index, QString* error) {
+    return IniFile::write(app.settingsFile(), QStringLiteral("setup"), QStringLiteral("language"),
+                          QString::number(index), error);
 }

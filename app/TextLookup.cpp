@@ -2,7 +2,6 @@
 
 #include "CTessalyApp.h"
 #include "IniFile.h"
-#include "Presetting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,26 +19,6 @@ QString TextLookup::text(const QString& key) {
                                   QStringLiteral("Not found"), kBufferChars, Qt::CaseSensitive);
     value.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     return value;
-}
-
-int TextLookup::gradeOf(int score) {
-    if (score >= 90)
-        return 0;
-    if (score >= 80)
-        return 1;
-    if (score >= 70)
-        return 2;
-    if (score >= 60)
-        return 3;
-    return 4;
-}
-
-QString TextLookup::resultText(int item, int score) {
-    return Presetting::gradedText(theApp(), item, gradeOf(score));
-}
-
-QString TextLookup::suggestionText(int item, int score) {
-    return Presetting::gradedText(theApp(), item, gradeOf(score) + 5);
 }
 
 QString TextLookup::languageFileName(int index) {
@@ -87,17 +66,14 @@ bool TextLookup::isDamagedLanguageFile(const QString& path) {
     return true;
 }
 
-void TextLookup::chooseLanguageFile(int index) {
+QString TextLookup::chooseLanguageFile(int index) {
     CTessalyApp& app = theApp();
     const QString relative = QStringLiteral("Language/") + languageFileName(index);
     app.m_strLanguagePath = app.m_strAppPath + relative;
-    if (!QFileInfo::exists(app.m_strLanguagePath)) {
-        const QString tip = languageMissingTip(index);
-        if (!tip.isEmpty())
-            app.ShowTip(tip, CTessalyApp::TipError);
-    } else if (isDamagedLanguageFile(app.m_strLanguagePath)) {
-        // The file is left exactly as it is, for the operator to rescue.
-        app.ShowTip(relative + QStringLiteral(" is damaged; please reinstall the language files."),
-                    CTessalyApp::TipError);
-    }
+    if (!QFileInfo::exists(app.m_strLanguagePath))
+        return languageMissingTip(index);
+    // The file is left exactly as it is, for the operator to rescue.
+    if (isDamagedLanguageFile(app.m_strLanguagePath))
+        return relative + QStringLiteral(" is damaged; please reinstall the language files.");
+    return {};
 }

@@ -1,9 +1,11 @@
 #include "CImageViewDlg.h"
 
 #include "CTessalyApp.h"
+#include "CvvImage.h"
 #include "PictureCodec.h"
 #include "TextLookup.h"
 #include "ViewerGeometry.h"
+#include "ViewerIds.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -24,7 +26,8 @@ CImageViewDlg::SaveDialogHook& saveDialogHook() {
     return hook;
 }
 
-QImage toImage(const cv::Mat& picture) {
+// Grey and 4-channel pictures are made BGR first.
+QImage displayImage(const cv::Mat& picture) {
     if (picture.empty() || picture.depth() != CV_8U)
         return {};
     cv::Mat bgr;
@@ -34,19 +37,19 @@ QImage toImage(const cv::Mat& picture) {
         cv::cvtColor(picture, bgr, cv::COLOR_BGRA2BGR);
     else
         bgr = picture;
-    return QImage(bgr.data, bgr.cols, bgr.rows, int(bgr.step), QImage::Format_BGR888).copy();
+    return CvvImage::toImage(bgr);
 }
 
 } // namespace
 
 CImageViewDlg::CImageViewDlg(const cv::Mat& picture, QWidget* parent)
-    : ZoomingViewer(parent), m_picture(picture.clone()), m_shown(toImage(m_picture)) {
-    setObjectName(QStringLiteral("403"));
+    : ZoomingViewer(parent), m_picture(picture.clone()), m_shown(displayImage(m_picture)) {
+    setObjectName(QString::number(ViewerIds::kImageViewer));
 }
 
 CImageViewDlg::~CImageViewDlg() = default;
 
-void CImageViewDlg::setSaveDialogHook(SaveDialogHook hook) {
+void CImageViewDlg::setSaveDialogHookForTesting(SaveDialogHook hook) {
     saveDialogHook() = std::move(hook);
 }
 

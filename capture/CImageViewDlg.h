@@ -33,7 +33,7 @@ public:
     // Tests replace the file-save dialog: it gets the proposed path and returns
     // the chosen one (empty: cancelled). Empty restores the real dialog.
     using SaveDialogHook = std::function<QString(QWidget* parent, const QString& proposed)>;
-    static void setSaveDialogHook(SaveDialogHook hook);
+    static void setSaveDialogHookForTesting(SaveDialogHook hook);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -126,10 +126,9 @@ void CPreviewDlg::establishMemberFolders() {
     const MemberRecord& member = CurrentMember::get();
     const QString name = member.selected == 1 ? member.name : QStringLiteral("Guest");
     app.m_strMemberImagePath = DataPaths::memberPictureFolder(app, name);
-    app.m_strReportPath = DataPaths::memberReportFolder(app, name);
     // A folder that cannot be created keeps its path; saving reports it later.
     QDir().mkpath(app.m_strMemberImagePath);
-    QDir().mkpath(app.m_strReportPath);
+    QDir().mkpath(DataPaths::memberReportFolder(app, name));
 }
 
 void CPreviewDlg::onAboutTimer() {

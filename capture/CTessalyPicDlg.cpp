@@ -5,7 +5,9 @@
 #include "CTessalyApp.h"
 #include "CVideoViewDlg.h"
 #include "CameraDevice.h"
+#include "ComparisonIds.h"
 #include "CurrentMember.h"
+#include "CvvImage.h"
 #include "DataPaths.h"
 #include "FrameSinks.h"
 #include "MemberRecord.h"
@@ -26,7 +28,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -45,12 +46,6 @@ constexpr int kHeaderHeight = 30;
 constexpr int kColumnLeft = 20;
 constexpr int kButtonWidth = 140;
 constexpr int kButtonHeight = 44;
-// The PDF export has no id of its own in the screen's template; it takes the
-// next free one after the hint lines.
-constexpr int kPdfId = 1124;
-// The camera flag is read by polling: a camera pulled out sends no frame that
-// could tell the screen.
-constexpr int kStatePollMs = 500;
 
 // The member values on the first header row, organisation and date on the
 // second; each caption is as wide as its text in the current language.
@@ -63,30 +58,20 @@ struct HeaderField {
 };
 
 constexpr std::array<HeaderField, 5> kHeader{{
-    {1101, "IDS_MEMBER_NAME", 1106, 0, 180},
-    {1107, "IDS_MEMBER_SEX", 1108, 0, 90},
-    {1109, "IDS_MEMBER_AGE", 1110, 0, 60},
-    {1115, "IDS_JG_NAME", 1117, 1, 250},
-    {1116, "IDS_DATE", 1118, 1, 130},
+    {ComparisonIds::kNameCaption, "IDS_MEMBER_NAME", ComparisonIds::kNameValue, 0, 180},
+    {ComparisonIds::kSexCaption, "IDS_MEMBER_SEX", ComparisonIds::kSexValue, 0, 90},
+    {ComparisonIds::kAgeCaption, "IDS_MEMBER_AGE", ComparisonIds::kAgeValue, 0, 60},
+    {ComparisonIds::kSalonCaption, "IDS_JG_NAME", ComparisonIds::kSalonValue, 1, 250},
+    {ComparisonIds::kDateCaption, "IDS_DATE", ComparisonIds::kDateValue, 1, 130},
 }};
 constexpr int kHeaderRowGap = 38;
 constexpr int kHeaderFieldGap = 20;
 
-constexpr std::array<int, 4> kHintIds{1119, 1120, 1121, 1122};
-constexpr std::array<int, 4> kAreaIds{1111, 1112, 1113, 1114};
-constexpr std::array<int, 4> kEnlargeIds{0, 1207, 1208, 1209};
-constexpr std::array<int, 3> kRadioIds{1299, 1300, 1301};
 constexpr std::array<const char*, 3> kRadioKeys{"IDS_RADIO_WHITE", "IDS_RADIO_POR", "IDS_RADIO_UV"};
 
 CTessalyPicDlg::FileDialogHook& openDialogHook() {
     static CTessalyPicDlg::FileDialogHook hook;
     return hook;
-}
-
-QImage toImage(const cv::Mat& bgr) {
-    if (bgr.empty() || bgr.type() != CV_8UC3)
-        return {};
-    return QImage(bgr.data, bgr.cols, bgr.rows, int(bgr.step), QImage::Format_BGR888).copy();
 }
 
 // Reads a picture as 3-channel colour. The size is checked from the header
@@ -98,47 +83,36 @@ cv::Mat readColourPicture(const QString& file) {
     return picture;
 }
 
-bool cameraStreaming() {
-    return theApp().m_bCameraStreaming.load() == 1;
-}
-
-// The Wi-Fi camera feeds only the capture panel; this screen says so.
-bool wifiCamera() {
-    return theApp().m_bNetCameraMode.load() == 1;
-}
-
 void tip(const QString& text, int kind) {
     theApp().ShowTip(text, kind);
 }
 
 } // namespace
 
-CTessalyPicDlg::CTessalyPicDlg(QWidget* mainWindow) : QWidget(mainWindow) {
-    setObjectName(QStringLiteral("1100"));
-    m_live.create(480, 640, CV_8UC3);
-    m_live.setTo(cv::Scalar::all(0));
+CTessalyPicDlg::CTessalyPicDlg(QWidget* mainWindow)
+    : QWidget(mainWindow), m_live(
+                               this, [this] { onLiveFrame(); },
+                               [this] {
+                                   // Play/stop is off while the Wi-Fi camera is in use; so is
+                                   // its button.
+                                   if (!m_wifiCamera)
+                                       togglePaused();
+                               }) {
+    setObjectName(QString::number(ComparisonIds::kScreen));
+    m_live.setAccepting(true);
     m_background = ScreenParts::background(QStringLiteral("compare_bk.bmp"));
     createControls();
-
-    auto* poll = new QTimer(this);
-    poll->setInterval(kStatePollMs);
-    connect(poll, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            updatePlayButton();
-    });
-    poll->start();
-
     refreshControls();
 }
 
 CTessalyPicDlg::~CTessalyPicDlg() {
+    // Waits for a delivery in progress; no camera call reaches the sink afterwards.
     if (m_sinks)
-        m_sinks->clear(static_cast<CameraFrameSink*>(this));
-    std::lock_guard lock(m_liveMutex);
-    m_videoView = nullptr;
+        m_sinks->clear(&m_live);
+    m_live.detachViewer();
 }
 
-void CTessalyPicDlg::setOpenDialogHook(FileDialogHook hook) {
+void CTessalyPicDlg::setOpenDialogHookForTesting(FileDialogHook hook) {
     openDialogHook() = std::move(hook);
 }
 
@@ -148,15 +122,16 @@ void CTessalyPicDlg::createControls() {
 
     for (std::size_t i = 0; i < placed.size(); ++i) {
         auto* area = new QWidget(this);
-        area->setObjectName(ScreenParts::idName(kAreaIds[i]));
+        area->setObjectName(ScreenParts::idName(ComparisonIds::kAreas[i]));
         area->setGeometry(placed[i]);
         // The screen paints the pictures and takes the double-clicks itself.
         area->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_areas[i] = area;
 
         const QRect r = placed[i];
-        QLabel* hint = ScreenParts::label(
-            this, kHintIds[i], QRect(r.left() + 10, r.center().y() - 30, r.width() - 20, 60));
+        QLabel* hint =
+            ScreenParts::label(this, ComparisonIds::kHints[i],
+                               QRect(r.left() + 10, r.center().y() - 30, r.width() - 20, 60));
         hint->setFont(font);
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
@@ -165,7 +140,7 @@ void CTessalyPicDlg::createControls() {
         m_hints[i] = hint;
 
         if (i > 0) {
-            CGdipButton* enlarge = ScreenParts::button(this, kEnlargeIds[i], 425,
+            CGdipButton* enlarge = ScreenParts::button(this, ComparisonIds::kEnlarge[i], 425,
                                                        ComparisonGeometry::enlargeButton(r));
             const int index = int(i);
             connect(enlarge, &CGdipButton::clicked, this, [this, index] { enlargePicture(index); });
@@ -201,7 +176,7 @@ void CTessalyPicDlg::createControls() {
     std::array<QRadioButton*, 3> radios{};
     for (std::size_t i = 0; i < radios.size(); ++i) {
         auto* radio = new QRadioButton(TextLookup::text(kRadioKeys[i]), this);
-        radio->setObjectName(ScreenParts::idName(kRadioIds[i]));
+        radio->setObjectName(ScreenParts::idName(ComparisonIds::kLights[i]));
         radio->setGeometry(kColumnLeft, 150 + int(i) * 40, kButtonWidth, 30);
         m_lights->addButton(radio, int(i));
         radios[i] = radio;
@@ -217,10 +192,12 @@ void CTessalyPicDlg::createControls() {
             QRect(kColumnLeft, 390 + row * (kButtonHeight + 10), kButtonWidth, kButtonHeight), text,
             colour);
     };
-    m_play = columnButton(1105, 413, 0, TextLookup::text("IDS_PLAY"), Qt::white);
-    m_save = columnButton(1104, 412, 1, TextLookup::text("IDS_SAVE"), ScreenParts::kInk);
-    m_print = columnButton(1103, 402, 2, TextLookup::text("IDS_PRINT"), ScreenParts::kInk);
-    m_pdf = columnButton(kPdfId, 412, 3, QStringLiteral("PDF"), ScreenParts::kInk);
+    m_play = columnButton(ComparisonIds::kPlay, 413, 0, TextLookup::text("IDS_PLAY"), Qt::white);
+    m_save =
+        columnButton(ComparisonIds::kSave, 412, 1, TextLookup::text("IDS_SAVE"), ScreenParts::kInk);
+    m_print = columnButton(ComparisonIds::kPrint, 402, 2, TextLookup::text("IDS_PRINT"),
+                           ScreenParts::kInk);
+    m_pdf = columnButton(ComparisonIds::kPdf, 412, 3, QStringLiteral("PDF"), ScreenParts::kInk);
     connect(m_play, &CGdipButton::clicked, this, &CTessalyPicDlg::togglePaused);
     connect(m_save, &CGdipButton::clicked, this, [this] { saveScreen(); });
     connect(m_print, &CGdipButton::clicked, this, [this] { printScreen(); });
@@ -229,84 +206,56 @@ void CTessalyPicDlg::createControls() {
 
 void CTessalyPicDlg::setFrameSinks(FrameSinks* sinks) {
     if (m_sinks && m_sinks != sinks)
-        m_sinks->clear(static_cast<CameraFrameSink*>(this));
+        m_sinks->clear(&m_live);
     m_sinks = sinks;
     if (m_sinks && isVisible())
-        m_sinks->set(FrameSinks::Comparison, this);
+        m_sinks->set(FrameSinks::Comparison, &m_live);
 }
 
 void CTessalyPicDlg::setCameraDevice(CameraGetter camera) {
     m_camera = std::move(camera);
 }
 
+void CTessalyPicDlg::setCameraState(bool streaming, bool wifi) {
+    if (m_cameraStreaming == streaming && m_wifiCamera == wifi)
+        return;
+    m_cameraStreaming = streaming;
+    m_wifiCamera = wifi;
+    updatePlayButton();
+    update(m_areas[0]->geometry());
+}
+
 void CTessalyPicDlg::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_sinks)
-        m_sinks->set(FrameSinks::Comparison, this);
+        m_sinks->set(FrameSinks::Comparison, &m_live);
     refreshControls();
 }
 
 void CTessalyPicDlg::hideEvent(QHideEvent* event) {
     // Waits for a delivery in progress, so no frame is copied into a hidden screen.
     if (m_sinks)
-        m_sinks->clear(static_cast<CameraFrameSink*>(this));
+        m_sinks->clear(&m_live);
     QWidget::hideEvent(event);
 }
 
-void CTessalyPicDlg::OnCameraFrame(const cv::Mat& frame) {
-    if (frame.empty() || frame.type() != CV_8UC3)
-        return;
-    {
-        std::lock_guard lock(m_liveMutex);
-        // A frozen picture stays as it was, even when the camera changes its
-        // frame size meanwhile; the buffer takes the new size when live again.
-        if (!m_paused) {
-            frame.copyTo(m_live);
-            m_hasLive = true;
-        }
-        if (m_videoView && m_hasLive)
-            m_videoView->showFrame(m_live);
-    }
-    if (!m_repaintPending.exchange(true))
-        QMetaObject::invokeMethod(
-            this, [this] { onLiveFrame(); }, Qt::QueuedConnection);
-}
-
-void CTessalyPicDlg::OnCameraButton() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // Play/stop is off while the Wi-Fi camera is in use; so is its button.
-            if (!wifiCamera())
-                togglePaused();
-        },
-        Qt::QueuedConnection);
-}
-
 void CTessalyPicDlg::onLiveFrame() {
-    m_repaintPending = false;
     if (m_hints[0]->isVisible() || !m_play->isEnabled())
         refreshControls();
     update(m_areas[0]->geometry());
 }
 
 void CTessalyPicDlg::togglePaused() {
-    {
-        std::lock_guard lock(m_liveMutex);
-        m_paused = !m_paused;
-    }
+    m_paused = !m_paused;
+    // A frozen picture stays as it was, even when the camera changes its frame
+    // size meanwhile; the sink takes the new size when live again.
+    m_live.setAccepting(!m_paused);
     updatePlayButton();
     update(m_areas[0]->geometry());
 }
 
-bool CTessalyPicDlg::isPaused() const {
-    std::lock_guard lock(m_liveMutex);
-    return m_paused;
-}
-
 cv::Mat CTessalyPicDlg::liveFrame() const {
-    std::lock_guard lock(m_liveMutex);
-    return m_hasLive ? m_live.clone() : cv::Mat();
+    return m_live.hasFrame() ? m_live.currentFrameCopy() : cv::Mat();
 }
 
 void CTessalyPicDlg::setPlayText(const char* key) {
@@ -318,15 +267,10 @@ void CTessalyPicDlg::setPlayText(const char* key) {
 }
 
 void CTessalyPicDlg::updatePlayButton() {
-    bool paused = false;
-    bool hasLive = false;
-    {
-        std::lock_guard lock(m_liveMutex);
-        paused = m_paused;
-        hasLive = m_hasLive;
-    }
-    const bool wifi = wifiCamera();
-    const bool streaming = cameraStreaming() && !wifi;
+    const bool paused = m_paused;
+    const bool hasLive = m_live.hasFrame();
+    const bool wifi = m_wifiCamera;
+    const bool streaming = m_cameraStreaming && !wifi;
     setPlayText(paused || !streaming ? "IDS_PLAY" : "IDS_STOP");
     // A frozen picture can always be released again, even after the camera went.
     m_play->setEnabled(streaming || paused);
@@ -412,11 +356,8 @@ void CTessalyPicDlg::paintEvent(QPaintEvent*) {
     }
 
     QImage live;
-    {
-        std::lock_guard lock(m_liveMutex);
-        if (m_hasLive && (m_paused || (cameraStreaming() && !wifiCamera())))
-            live = toImage(m_live);
-    }
+    if (m_live.hasFrame() && (m_paused || (m_cameraStreaming && !m_wifiCamera)))
+        live = m_live.currentImage();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!live.isNull())
         p.drawImage(placed[0], live);
@@ -478,7 +419,7 @@ bool CTessalyPicDlg::loadPicture(int index, const QString& file) {
         return false;
     }
     m_pictures[std::size_t(index)] = std::move(picture);
-    m_shown[std::size_t(index)] = toImage(m_pictures[std::size_t(index)]);
+    m_shown[std::size_t(index)] = CvvImage::toImage(m_pictures[std::size_t(index)]);
     refreshControls();
     return true;
 }
@@ -491,28 +432,21 @@ void CTessalyPicDlg::enlargePicture(int index) {
 }
 
 void CTessalyPicDlg::openVideoViewer() {
-    {
-        std::lock_guard lock(m_liveMutex);
-        if (m_videoView)
-            return;
-    }
+    if (m_live.hasViewer())
+        return;
     QPointer<CTessalyPicDlg> self(this);
     QPointer<CVideoViewDlg> viewer = new CVideoViewDlg(this);
-    {
-        std::lock_guard lock(m_liveMutex);
-        m_videoView = viewer;
-        if (m_hasLive)
-            viewer->showFrame(m_live);
-    }
+    // Attached first, shown the current frame second: a frame arriving in
+    // between is only shown twice, never missed.
+    m_live.attachViewer(viewer);
+    if (m_live.hasFrame())
+        m_live.withCurrentFrame([&](const cv::Mat& frame) { viewer->showFrame(frame); });
     viewer->exec();
     // The main window may have closed while the viewer was up, taking this
     // screen and the viewer with it.
     if (!self)
         return;
-    {
-        std::lock_guard lock(m_liveMutex);
-        m_videoView = nullptr;
-    }
+    m_live.detachViewer();
     delete viewer.data();
 }
 

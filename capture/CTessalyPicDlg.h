@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CameraFrameSink.h"
 #include "ComparisonGeometry.h"
+#include "LiveFrameSink.h"
 #include "PageExport.h"
 
 #include <QImage>
@@ -10,12 +10,9 @@
 #include <opencv2/core.hpp>
 
 #include <array>
-#include <atomic>
 #include <functional>
-#include <mutex>
 
 class CGdipButton;
-class CVideoViewDlg;
 class CameraDevice;
 class FrameSinks;
 class QButtonGroup;
@@ -27,17 +24,19 @@ class QLabel;
 // the camera light (1299-1301), enlarge any picture, save the whole screen as
 // a bitmap in the member's "Comparison" folder, print it or export it as PDF.
 //
-// The main window wires it with setFrameSinks() (the screen registers itself
-// as the comparison sink while it is visible) and setCameraDevice() (the
-// capture panel's open camera, or none, asked at each light switch).
+// The main window wires it with setFrameSinks() (the screen registers its live
+// picture as the comparison sink while it is visible), setCameraDevice() (the
+// capture panel's open camera, or none, asked at each light switch) and
+// setCameraState() (called whenever the capture panel's camera starts or
+// stops streaming, or the Wi-Fi camera comes or goes).
 //
-// Threading: a CameraFrameSink. OnCameraFrame() and OnCameraButton() run on the
-// camera thread: they only copy the frame into the live buffer under its lock
-// (and pass it to an open video viewer) and post a queued call; every widget
-// is touched on the GUI thread. Everything else is GUI thread only. The screen
-// leaves the frame sinks when it hides and when it is destroyed, so no camera
-// call reaches a destroyed screen.
-class CTessalyPicDlg : public QWidget, public CameraFrameSink {
+// Threading: GUI thread only. Camera frames and the camera's button reach the
+// screen's LiveFrameSink on the camera thread; the sink copies the frame under
+// its own lock (and passes it to an open video viewer) and posts queued calls,
+// so every widget is touched on the GUI thread. The screen leaves the frame
+// sinks when it hides and when it is destroyed, so no camera call reaches a
+// destroyed screen.
+class CTessalyPicDlg : public QWidget {
     Q_OBJECT
 public:
     explicit CTessalyPicDlg(QWidget* mainWindow);
@@ -48,9 +47,9 @@ public:
     using CameraGetter = std::function<CameraDevice*()>;
     void setCameraDevice(CameraGetter camera);
 
-    // CameraFrameSink
-    void OnCameraFrame(const cv::Mat& frame) override;
-    void OnCameraButton() override;
+    // The capture panel's camera: streaming or not, and whether it is the
+    // Wi-Fi camera (which feeds only the capture panel; this screen says so).
+    void setCameraState(bool streaming, bool wifi);
 
     // The guided capture panel writes the light choice (0 white, 1 polarized,
     // 2 ultraviolet) when it switches the light, then asks for a refresh.
@@ -61,8 +60,8 @@ public:
 
     // Play/stop: freezes or resumes the live picture.
     void togglePaused();
-    bool isPaused() const;
-    // A copy of the live buffer (empty until a frame has arrived).
+    bool isPaused() const { return m_paused; }
+    // A copy of the live picture (empty until a frame has arrived).
     cv::Mat liveFrame() const;
 
     // Loads a compared picture (index 1-3) from a file. An unreadable file
@@ -100,7 +99,7 @@ public:
     // Tests replace the open dialog: it gets the start folder and returns the
     // chosen file, empty for cancel; an empty hook restores the real dialog.
     using FileDialogHook = std::function<QString(QWidget* parent, const QString& start)>;
-    static void setOpenDialogHook(FileDialogHook hook);
+    static void setOpenDialogHookForTesting(FileDialogHook hook);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -119,13 +118,11 @@ private:
     ComparisonGeometry::Areas areas() const;
     QString memberPictureFolder() const;
 
-    // Live buffer shared with the camera thread.
-    mutable std::mutex m_liveMutex;
-    cv::Mat m_live;                       // guarded by m_liveMutex
-    bool m_hasLive = false;               // guarded by m_liveMutex
-    bool m_paused = false;                // guarded by m_liveMutex
-    CVideoViewDlg* m_videoView = nullptr; // guarded by m_liveMutex
-    std::atomic<bool> m_repaintPending{false};
+    // The live picture; it accepts frames while not paused.
+    LiveFrameSink m_live;
+    bool m_paused = false;
+    bool m_cameraStreaming = false;
+    bool m_wifiCamera = false;
 
     std::array<cv::Mat, 4> m_pictures; // index 1-3 used, as the area numbers
     std::array<QImage, 4> m_shown;     // the same pictures converted for painting

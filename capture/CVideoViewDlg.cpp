@@ -1,19 +1,21 @@
 #include "CVideoViewDlg.h"
 
+#include "CvvImage.h"
+#include "ViewerIds.h"
+
 #include <QMetaObject>
 #include <QPainter>
 
 CVideoViewDlg::CVideoViewDlg(QWidget* owner) : ZoomingViewer(owner) {
-    setObjectName(QStringLiteral("1102"));
+    setObjectName(QString::number(ViewerIds::kVideoViewer));
 }
 
 CVideoViewDlg::~CVideoViewDlg() = default;
 
 void CVideoViewDlg::showFrame(const cv::Mat& frame) {
-    if (frame.empty() || frame.type() != CV_8UC3)
+    QImage copy = CvvImage::toImage(frame);
+    if (copy.isNull())
         return;
-    const QImage view(frame.data, frame.cols, frame.rows, int(frame.step), QImage::Format_BGR888);
-    QImage copy = view.copy();
     {
         std::lock_guard lock(m_mutex);
         m_frame.swap(copy);

@@ -126,7 +126,7 @@ bool CameraConnection::wantsNetworkCamera() const {
 }
 
 void CameraConnection::deviceChanged() {
-    if (m_network || theApp().m_bNetCameraMode.load() != 0 || !m_cameras.system)
+    if (m_network || theApp().m_bNetCameraMode != 0 || !m_cameras.system)
         return;
     const std::vector<DeviceEntry> entries = m_cameras.system->EnumerateCameras();
     if (entries.empty()) {
@@ -168,8 +168,11 @@ void CameraConnection::connectNetworkCamera() {
     request.panel = this;
     theApp().m_bNetCameraMode = 1;
     m_network = m_cameras.network(request);
-    if (!m_network)
+    if (!m_network) {
         theApp().m_bNetCameraMode = 0;
+        return;
+    }
+    emit networkCameraChanged(true);
 }
 
 void CameraConnection::onStreamOpened() {
@@ -202,8 +205,11 @@ void CameraConnection::onStreamLost() {
 }
 
 void CameraConnection::releaseNetworkCamera() {
+    const bool hadNetwork = m_network != nullptr;
     m_network.reset();
     theApp().m_bNetCameraMode = 0;
+    if (hadNetwork)
+        emit networkCameraChanged(false);
 }
 
 bool CameraConnection::event(QEvent* event) {

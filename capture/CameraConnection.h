@@ -28,6 +28,8 @@ class QTimer;
 //   ended); waiting() follows.
 // streamingChanged() comes first whenever the streaming flag changes, so the
 // frame sink accepts frames before a Wi-Fi stream is confirmed.
+// networkCameraChanged() tells when the Wi-Fi camera is taken into use (from
+// the request on, before it streams) and when it is let go.
 //
 // Its two timers are named by their old numbers: "timer14" (first detection)
 // and "timer17" (not-connected notice).
@@ -76,11 +78,14 @@ public:
     Kind kind() const { return m_kind; }
     // The camera kind the not-connected notice speaks of.
     Kind lastKind() const { return m_lastKind; }
+    // The Wi-Fi camera is in use (asked for, streaming or not yet).
+    bool usesNetworkCamera() const { return m_network != nullptr; }
     CameraDevice* device() const { return m_device.get(); }
     const NetworkSettings& settings() const { return m_settings; }
 
 signals:
     void streamingChanged(bool on);
+    void networkCameraChanged(bool inUse);
     void waiting();
     void streaming();
     void notConnected();

@@ -5,9 +5,10 @@
 #include "CGdipButton.h"
 #include "CPictureEx.h"
 #include "CTessalyApp.h"
+#include "CaptureIds.h"
 #include "CapturePanelLayout.h"
 #include "CaptureSequence.h"
-#include "LiveFrameSink.h"
+#include "CvvImage.h"
 #include "SharedFonts.h"
 #include "TextLookup.h"
 
@@ -41,35 +42,33 @@ void CapturePanelWidgets::create(QWidget* panel, QObject* eventFilter) {
         setButtonText(b, key, colour);
         return b;
     };
-    retry = button(1022, 423, "IDS_RETRY", kGrey);
-    start = button(1054, 422, "IDS_START_ANALYSIS", Qt::white);
-    retake = button(1055, 421, "IDS_RETAKE_LAST", kGrey);
-    capture = button(1056, 420, "IDS_CAPTURE", kGrey);
-    exchange = button(1057, 423, "IDS_EXCHANGE_SINGLE", kGrey);
+    retry = button(CaptureIds::kRetry, 423, "IDS_RETRY", kGrey);
+    start = button(CaptureIds::kStartAnalysis, 422, "IDS_START_ANALYSIS", Qt::white);
+    retake = button(CaptureIds::kRetake, 421, "IDS_RETAKE_LAST", kGrey);
+    capture = button(CaptureIds::kCaptureButton, 420, "IDS_CAPTURE", kGrey);
+    exchange = button(CaptureIds::kModeSwitch, 423, "IDS_EXCHANGE_SINGLE", kGrey);
 
     notice = new CConectFailDlg(panel);
     notice->hide();
 
     realTimeCheck = new QCheckBox(TextLookup::text("IDS_PREVIEW_SHOW_PROCESS"), panel);
-    realTimeCheck->setObjectName(QStringLiteral("1297"));
+    realTimeCheck->setObjectName(QString::number(CaptureIds::kRealTimeCheck));
     realTimeCheck->setFont(SharedFonts::label());
     realTimeCheck->setStyleSheet(
         QStringLiteral("QCheckBox { color: rgb(80, 80, 80); background: rgb(244, 244, 244); }"));
 
     tip = new QLabel(panel);
-    tip->setObjectName(QStringLiteral("1097"));
+    tip->setObjectName(QString::number(CaptureIds::kTipLine));
     tip->setAlignment(Qt::AlignCenter);
     tip->setFont(SharedFonts::label());
 
-    video = pictureArea(panel, 1011, eventFilter);
-    liveArea = pictureArea(panel, 1012, nullptr);
+    video = pictureArea(panel, CaptureIds::kVideo, eventFilter);
+    liveArea = pictureArea(panel, CaptureIds::kLiveResult, nullptr);
     liveArea->hide();
-    const std::array<int, 6> fullIds{1111, 1112, 1113, 1114, 1256, 1257};
-    for (std::size_t i = 0; i < fullIds.size(); ++i)
-        fullThumbs[i] = pictureArea(panel, fullIds[i], eventFilter);
-    const std::array<int, 3> singleIds{1115, 1117, 1116};
-    for (std::size_t i = 0; i < singleIds.size(); ++i)
-        singleThumbs[i] = pictureArea(panel, singleIds[i], eventFilter);
+    for (std::size_t i = 0; i < CaptureIds::kFullFaceThumbs.size(); ++i)
+        fullThumbs[i] = pictureArea(panel, CaptureIds::kFullFaceThumbs[i], eventFilter);
+    for (std::size_t i = 0; i < CaptureIds::kSingleThumbs.size(); ++i)
+        singleThumbs[i] = pictureArea(panel, CaptureIds::kSingleThumbs[i], eventFilter);
 
     // The light in use stays named over the live picture while capturing.
     lightBadge = new QLabel(panel);
@@ -81,7 +80,7 @@ void CapturePanelWidgets::create(QWidget* panel, QObject* eventFilter) {
     lightBadge->hide();
 
     waiting = new CPictureEx(panel);
-    waiting->setObjectName(QStringLiteral("1013"));
+    waiting->setObjectName(QString::number(CaptureIds::kWaiting));
 
     CGdiPlusBitmapResource frame;
     if (frame.Load(231, QStringLiteral("BITMAP")))
@@ -121,7 +120,7 @@ void CapturePanelWidgets::paintPictures(QPainter& p, const CapturePanelLayout& l
         if (!area->isVisible())
             return;
         if (sequence.isFilled(slot))
-            p.drawImage(area->geometry(), LiveFrameSink::toImage(sequence.picture(slot)));
+            p.drawImage(area->geometry(), CvvImage::toImage(sequence.picture(slot)));
         else if (!placeholder.isNull())
             p.drawImage(area->geometry(), placeholder);
     };

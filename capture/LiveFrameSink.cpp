@@ -1,6 +1,7 @@
 #include "LiveFrameSink.h"
 
 #include "CVideoViewDlg.h"
+#include "CvvImage.h"
 #include "SkinItem.h"
 
 #include <QMetaObject>
@@ -16,6 +17,11 @@ void LiveFrameSink::OnCameraFrame(const cv::Mat& frame) {
         return;
     {
         std::lock_guard lock(m_mutex);
+        // Checked again under the lock: a picture held still by the GUI thread
+        // stays exactly the one shown when it was stopped.
+        if (!m_accepting.load())
+            return;
+        m_hasFrame = true;
         if (frame.size() != m_current.size())
             m_current.create(frame.rows, frame.cols, CV_8UC3);
         frame.copyTo(m_current);
@@ -52,6 +58,16 @@ void LiveFrameSink::requestRepaint() {
         Qt::QueuedConnection);
 }
 
+void LiveFrameSink::setAccepting(bool on) {
+    std::lock_guard lock(m_mutex);
+    m_accepting = on;
+}
+
+bool LiveFrameSink::hasFrame() const {
+    std::lock_guard lock(m_mutex);
+    return m_hasFrame;
+}
+
 void LiveFrameSink::setLiveItem(int item) {
     m_liveItem = item;
     if (item < 0) {
@@ -72,12 +88,12 @@ cv::Mat LiveFrameSink::liveResultCopy() const {
 
 QImage LiveFrameSink::currentImage() const {
     std::lock_guard lock(m_mutex);
-    return toImage(m_current);
+    return CvvImage::toImage(m_current);
 }
 
 QImage LiveFrameSink::liveImage() const {
     std::lock_guard lock(m_mutex);
-    return toImage(m_liveResult);
+    return CvvImage::toImage(m_liveResult);
 }
 
 void LiveFrameSink::withCurrentFrame(const std::function<void(const cv::Mat&)>& use) const {
@@ -101,12 +117,4 @@ void LiveFrameSink::detachViewer() {
 bool LiveFrameSink::hasViewer() const {
     std::lock_guard lock(m_mutex);
     return m_viewer != nullptr;
-}
-
-QImage LiveFrameSink::toImage(const cv::Mat& bgr) {
-    if (bgr.empty() || bgr.type() != CV_8UC3)
-        return {};
-    return QImage(bgr.data, bgr.cols, bgr.rows, static_cast<qsizetype>(bgr.step),
-                  QImage::Format_BGR888)
-        .copy();
 }

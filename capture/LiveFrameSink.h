@@ -20,8 +20,9 @@ class QObject;
 // - OnCameraFrame and OnCameraButton run on a camera thread (USB capture or
 //   Wi-Fi capture, both delivered through FrameSinks under its lock, so frames
 //   never overlap). Everything else runs on the GUI thread.
-// - The current frame, the live result and the viewer pointer are guarded by
-//   one lock, held only for copies and the viewer's own (non-blocking) copy.
+// - The current frame, the live result, the viewer pointer and the accepting
+//   decision are guarded by one lock, held only for copies and the viewer's own (non-blocking)
+//   copy.
 // - Live detection runs outside the lock on the frame of the call, which only
 //   the delivering camera thread holds; its result is stored under the lock.
 // - The repaint and button calls are posted to the context object's thread
@@ -41,9 +42,13 @@ public:
     void OnCameraFrame(const cv::Mat& frame) override;
     void OnCameraButton() override;
 
-    // Frames are dropped while no camera streams for the owner.
-    void setAccepting(bool on) { m_accepting = on; }
+    // Frames are dropped while no camera streams for the owner, or while the
+    // owner holds its picture still. Once setAccepting(false) returns, no
+    // frame delivered later changes the current frame.
+    void setAccepting(bool on);
     bool accepting() const { return m_accepting.load(); }
+    // Whether any frame has arrived since construction.
+    bool hasFrame() const;
     // The skin item live detection runs for; kNoLiveItem turns it off and
     // drops the last result.
     void setLiveItem(int item);
@@ -63,10 +68,6 @@ public:
     void detachViewer();
     bool hasViewer() const;
 
-    // A BGR picture of 8 bits per channel as a picture the screens can draw
-    // (a deep copy); any other picture gives a null image.
-    static QImage toImage(const cv::Mat& bgr);
-
 private:
     void requestRepaint();
 
@@ -78,6 +79,7 @@ private:
     cv::Mat m_current;                 // guarded by m_mutex
     cv::Mat m_liveResult;              // guarded by m_mutex
     CVideoViewDlg* m_viewer = nullptr; // guarded by m_mutex
+    bool m_hasFrame = false;           // guarded by m_mutex
     std::atomic<bool> m_accepting{false};
     std::atomic<int> m_liveItem{kNoLiveItem};
     std::atomic<bool> m_repaintPending{false};

@@ -53,7 +53,7 @@ QByteArray CGdiPlusBitmapResource::resourceData(int id, const QString& type) {
     return file.readAll();
 }
 
-void CGdiPlusBitmapResource::setResourceRoot(const QString& root_) {
+void CGdiPlusBitmapResource::setResourceRootForTesting(const QString& root_) {
     root() = root_.endsWith('/') ? root_ : root_ + '/';
 }
 

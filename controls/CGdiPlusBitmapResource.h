@@ -31,7 +31,7 @@ public:
 
     // Where the resources are looked up, ":/res/" by default. Tests point it at a
     // folder of fixture pictures laid out the same way ("<root>PNG/413.png").
-    static void setResourceRoot(const QString& root);
+    static void setResourceRootForTesting(const QString& root);
     static QString resourceRoot();
 
 private:

@@ -6,6 +6,7 @@
 #include "CProgressDlg.h"
 #include "CTessalyApp.h"
 #include "DataPaths.h"
+#include "HistoryIds.h"
 #include "ListGeometry.h"
 #include "ReportStore.h"
 #include "ScreenParts.h"
@@ -35,7 +36,7 @@ constexpr std::array<const char*, 9> kScoreColumns{
 CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
     : CDrawnFrameDlg(parent), m_memberName(memberName),
       m_folder(DataPaths::memberReportFolder(theApp(), memberName)) {
-    setObjectName(QStringLiteral("369"));
+    setObjectName(QString::number(HistoryIds::kDialog));
     setClientSize(kClientSize);
     setCaptionText(TextLookup::text("IDS_HISTORY_RECORD"));
     ScreenParts::whiten(clientArea());
@@ -43,7 +44,7 @@ CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
     QWidget* area = clientArea();
     const int listHeight = kClientSize.height() - 3 * kMargin - kButtonHeight;
     m_list = new CMyListCtrl(area);
-    m_list->setObjectName(QStringLiteral("1284"));
+    m_list->setObjectName(QString::number(HistoryIds::kList));
     m_list->setGeometry(kMargin, kMargin, kClientSize.width() - 2 * kMargin - kScrollbarWidth,
                         listHeight);
     m_list->ShowHeader(true);
@@ -66,7 +67,7 @@ CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
     const int centre = kClientSize.width() / 2;
     const int step = kButtonWidth + 30;
     m_view = ScreenParts::button(
-        area, 1207, 413,
+        area, HistoryIds::kView, 413,
         QRect(centre - kButtonWidth / 2 - step, buttonsTop, kButtonWidth, kButtonHeight),
         TextLookup::text("IDS_VIEW"), Qt::white);
     m_progress = ScreenParts::button(
@@ -74,7 +75,7 @@ CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
         TextLookup::text("IDS_PROGRESS"), Qt::white);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_close = ScreenParts::button(
-        area, 1208, 412,
+        area, HistoryIds::kClose, 412,
         QRect(centre - kButtonWidth / 2 + step, buttonsTop, kButtonWidth, kButtonHeight),
         TextLookup::text("IDS_CLOSE"), QColor(80, 80, 80));
     connect(m_view, &QAbstractButton::clicked, this, &CHistoryRecordDlg::OnView);

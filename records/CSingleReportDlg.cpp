@@ -12,6 +12,7 @@
 #include "PictureCodec.h"
 #include "ScreenParts.h"
 #include "SharedFonts.h"
+#include "SingleReportIds.h"
 #include "TextLookup.h"
 
 #include <QFile>
@@ -130,42 +131,43 @@ CSingleReportDlg::~CSingleReportDlg() = default;
 
 void CSingleReportDlg::buildControls() {
     static const char* const headerKeys[] = {"IDS_MEMBER_NAME", "IDS_MEMBER_SEX", "IDS_MEMBER_AGE"};
-    static const int headerIds[] = {1101, 1106, 1107, 1108, 1109, 1110};
+    const auto& headerIds = SingleReportIds::kHeader;
     for (int i = 0; i < 6; ++i) {
         m_header[i] = pageLabel(this, headerIds[i], SharedFonts::label(), true);
         if (i % 2 == 0)
             m_header[i]->setText(TextLookup::text(headerKeys[i / 2]));
     }
 
-    m_scoreCaption = pageLabel(this, 1259, SharedFonts::label(), false);
+    m_scoreCaption = pageLabel(this, SingleReportIds::kScoreCaption, SharedFonts::label(), false);
     m_scoreCaption->setText(TextLookup::text("IDS_THIS_SCORE"));
-    m_scoreNumber = pageLabel(this, 1264, SharedFonts::score(), true);
+    m_scoreNumber = pageLabel(this, SingleReportIds::kScoreNumber, SharedFonts::score(), true);
     m_scoreNumber->setAlignment(Qt::AlignCenter);
     m_scoreNumber->setText(QString::number(0));
-    m_scoreSpread = pageLabel(this, 1298, SharedFonts::label(), true);
+    m_scoreSpread = pageLabel(this, SingleReportIds::kScoreSpread, SharedFonts::label(), true);
     m_scoreSpread->setAlignment(Qt::AlignCenter);
 
-    m_scale = pageLabel(this, 1265, SharedFonts::label(), false);
+    m_scale = pageLabel(this, SingleReportIds::kScale, SharedFonts::label(), false);
     m_scale->setPixmap(resourcePixmap(424));
     m_scale->setScaledContents(true);
-    m_pointer = pageLabel(this, 1273, SharedFonts::label(), false);
+    m_pointer = pageLabel(this, SingleReportIds::kPointer, SharedFonts::label(), false);
     m_pointer->setPixmap(resourcePixmap(364));
     m_pointer->setScaledContents(true);
 
-    m_resultCaption = pageLabel(this, 1263, SharedFonts::label(), false);
+    m_resultCaption = pageLabel(this, SingleReportIds::kResultCaption, SharedFonts::label(), false);
     m_resultCaption->setText(TextLookup::text("IDS_RESULT"));
-    m_resultBox = readOnlyBox(this, 1262);
-    m_suggestionCaption = pageLabel(this, 1282, SharedFonts::label(), false);
+    m_resultBox = readOnlyBox(this, SingleReportIds::kResult);
+    m_suggestionCaption =
+        pageLabel(this, SingleReportIds::kSuggestionCaption, SharedFonts::label(), false);
     m_suggestionCaption->setText(TextLookup::text("IDS_SUGGEST"));
-    m_suggestionBox = readOnlyBox(this, 1268);
+    m_suggestionBox = readOnlyBox(this, SingleReportIds::kSuggestion);
 
     // The page paints the pictures itself; the boxes mark where, and let the
     // double-click through to the page.
-    static const int pictureIds[] = {1261, 1270, 1260};
-    static const int captionIds[] = {1267, 1271, 1269};
+    const auto& pictureIds = SingleReportIds::kPictures;
+    const auto& captionIds = SingleReportIds::kPictureCaptions;
     static const char* const captionKeys[] = {"IDS_REPORT_IMAGE_JCT", "IDS_REPORT_IMAGE_ZZT",
                                               "IDS_REPORT_IMAGE_NORMAL"};
-    static const int magnifierIds[] = {1211, 1210, 1209};
+    const auto& magnifierIds = SingleReportIds::kMagnifiers;
     for (int i = 0; i < 3; ++i) {
         m_pictureBoxes[i] = new QWidget(this);
         m_pictureBoxes[i]->setObjectName(ScreenParts::idName(pictureIds[i]));
@@ -182,10 +184,11 @@ void CSingleReportDlg::buildControls() {
     connect(m_magnifiers[geo::ReferencePicture], &QAbstractButton::clicked, this,
             &CSingleReportDlg::OnZoomReference);
 
-    m_productsCaption = pageLabel(this, 1266, SharedFonts::label(), true);
+    m_productsCaption =
+        pageLabel(this, SingleReportIds::kProductsCaption, SharedFonts::label(), true);
     m_productsCaption->setText(TextLookup::text("IDS_PRODUCT_MANAGE"));
     m_productList = new QListWidget(this);
-    m_productList->setObjectName(ScreenParts::idName(1102));
+    m_productList->setObjectName(ScreenParts::idName(SingleReportIds::kProducts));
     m_productList->setViewMode(QListView::IconMode);
     m_productList->setMovement(QListView::Static);
     m_productList->setResizeMode(QListView::Adjust);
@@ -205,8 +208,8 @@ void CSingleReportDlg::buildControls() {
     listPalette.setColor(QPalette::Text, kLabelInk);
     m_productList->setPalette(listPalette);
 
-    m_add = ScreenParts::button(this, 1207, 366, QRect());
-    m_remove = ScreenParts::button(this, 1208, 367, QRect());
+    m_add = ScreenParts::button(this, SingleReportIds::kAddProduct, 366, QRect());
+    m_remove = ScreenParts::button(this, SingleReportIds::kRemoveProduct, 367, QRect());
     connect(m_add, &QAbstractButton::clicked, this, &CSingleReportDlg::OnAddProduct);
     connect(m_remove, &QAbstractButton::clicked, this, &CSingleReportDlg::OnRemoveProduct);
 }

@@ -102,9 +102,9 @@ private:
     QTimer* m_timer = nullptr;
 
     QLabel* m_scoreNumber = nullptr; // 1264
-    QLabel* m_scoreSpread = nullptr; // 1298
-    QLabel* m_scale = nullptr;       // 1265
-    QLabel* m_pointer = nullptr;     // 1273
+    QLabel* m_scoreSpread = nullptr;
+    QLabel* m_scale = nullptr;   // 1265
+    QLabel* m_pointer = nullptr; // 1273
     QPlainTextEdit* m_resultBox = nullptr;
     QPlainTextEdit* m_suggestionBox = nullptr;
     // Picture boxes in the order of SingleReportGeometry::Picture.

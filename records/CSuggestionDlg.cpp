@@ -1,6 +1,7 @@
 #include "CSuggestionDlg.h"
 
 #include "CTessalyApp.h"
+#include "GradedTexts.h"
 #include "Presetting.h"
 #include "SharedFonts.h"
 #include "TextLookup.h"
@@ -43,12 +44,14 @@ CSuggestionDlg::CSuggestionDlg(int item, QWidget* parent) : QWidget(parent), m_i
     m_scoreHeading = makeLabel(this, 1288, TextLookup::text("IDS_SCORE"));
     m_resultHeading = makeLabel(this, 1263, TextLookup::text("IDS_ZZ_TYPE"));
     m_suggestHeading = makeLabel(this, 1282, TextLookup::text("IDS_SUGGEST"));
+    const GradedTextTable texts = GradedTexts::read(theApp());
     for (int g = 0; g < kGrades; ++g) {
         m_captions[g] = makeLabel(this, kCaptionIds[g], QString::fromLatin1(kGradeLabels[g]));
         const int score = kColumnScores[g];
-        m_results[g] = makeBox(this, kResultIds[g], TextLookup::resultText(item, score));
-        m_suggestions[g] =
-            makeBox(this, kSuggestionIds[g], TextLookup::suggestionText(item, score));
+        m_results[g] =
+            makeBox(this, kResultIds[g], QString::fromStdString(texts.resultText(item, score)));
+        m_suggestions[g] = makeBox(this, kSuggestionIds[g],
+                                   QString::fromStdString(texts.suggestionText(item, score)));
     }
     layoutControls();
 }

@@ -15,6 +15,7 @@
 #include "SharedFonts.h"
 #include "SkinItem.h"
 #include "SummaryGeometry.h"
+#include "SummaryIds.h"
 #include "TextLookup.h"
 
 #include <QFileInfo>
@@ -42,15 +43,10 @@ constexpr int kRadarCaptionMinPx = 12;
 // 1366 x 768 (1106 x 718 beside the menu and under the caption).
 constexpr int kBarsTop = 100;
 constexpr int kBarStep = 38;
-constexpr int kTextsTop = kBarsTop + 8 * kBarStep; // captions of the two advice boxes
+constexpr int kTextsTop = kBarsTop + kSkinItemCount * kBarStep; // captions of the two advice boxes
 constexpr int kTextBoxHeight = 112;
 constexpr int kProductsTop = kTextsTop + 32 + kTextBoxHeight + 6; // products caption
 constexpr int kProductListHeight = 104;
-
-// The score number ids of items 0..7.
-constexpr std::array<int, 8> kNumberIds{1263, 1272, 1273, 1274, 1278, 1275, 1277, 1276};
-// The ± label ids beside them.
-constexpr std::array<int, 8> kSpreadIds{1290, 1291, 1292, 1293, 1294, 1295, 1296, 1297};
 
 struct RadarCaption {
     const char* key;
@@ -115,7 +111,7 @@ CSummaryReport::CSummaryReport(int fromHistory, const ItemResults& items, QWidge
     setObjectName(QStringLiteral("CSummaryReport"));
     setMinimumSize(kDesignSize);
     resize(kDesignSize);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kSkinItemCount; ++i)
         m_scores[i] = items[i].score;
     m_reportTime = reportClock()();
     if (m_fromHistory == 1) {
@@ -158,56 +154,64 @@ CSummaryReport::~CSummaryReport() = default;
 void CSummaryReport::buildControls() {
     const QFont label = SharedFonts::label();
     const QColor none; // transparent
-    makeLabel(this, 1285, QRect(30, 8, 760, 40), SharedFonts::title(), kInk, none);
+    makeLabel(this, SummaryIds::kSalonName, QRect(30, 8, 760, 40), SharedFonts::title(), kInk,
+              none);
 
     const struct {
         int captionId, valueId, x, captionWidth, valueWidth;
-    } header[] = {{1101, 1106, 30, 90, 150},
-                  {1107, 1108, 280, 70, 90},
-                  {1109, 1110, 450, 70, 80},
-                  {1116, 1127, 610, 70, 200}};
+    } header[] = {{SummaryIds::kNameCaption, SummaryIds::kNameValue, 30, 90, 150},
+                  {SummaryIds::kSexCaption, SummaryIds::kSexValue, 280, 70, 90},
+                  {SummaryIds::kAgeCaption, SummaryIds::kAgeValue, 450, 70, 80},
+                  {SummaryIds::kDateCaption, SummaryIds::kDateValue, 610, 70, 200}};
     for (const auto& h : header) {
         makeLabel(this, h.captionId, QRect(h.x, 56, h.captionWidth, 30), label, kInk, Qt::white);
         makeLabel(this, h.valueId, QRect(h.x + h.captionWidth, 56, h.valueWidth, 30), label, kInk,
                   Qt::white);
     }
 
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kSkinItemCount; ++i) {
         const int y = kBarsTop + i * kBarStep;
-        m_itemLabels[i] = makeLabel(this, 1264 + i, QRect(30, y, 130, 30), label, kInk, kPanelGrey);
+        m_itemLabels[i] = makeLabel(this, SummaryIds::kFirstItemLabel + i, QRect(30, y, 130, 30),
+                                    label, kInk, kPanelGrey);
         m_itemLabels[i]->setAlignment(Qt::AlignCenter);
         const QRect track = SummaryGeometry::barTrack(m_itemLabels[i]->geometry());
-        m_numbers[i] = makeLabel(this, kNumberIds[i], QRect(track.right() + 12, y, 36, 30), label,
-                                 kScoreGreen, Qt::white);
+        m_numbers[i] =
+            makeLabel(this, SummaryIds::kItemScores[i], QRect(track.right() + 12, y, 36, 30), label,
+                      kScoreGreen, Qt::white);
         // The score's ± right after the number, short of the radar.
-        m_spreads[i] = makeLabel(this, kSpreadIds[i], QRect(track.right() + 48, y, 30, 30),
-                                 SharedFonts::text(), kInk, Qt::white);
+        m_spreads[i] =
+            makeLabel(this, SummaryIds::kItemSpreads[i], QRect(track.right() + 48, y, 30, 30),
+                      SharedFonts::text(), kInk, Qt::white);
     }
 
     m_radarArea = new QLabel(this);
-    m_radarArea->setObjectName(QStringLiteral("1281"));
+    m_radarArea->setObjectName(QString::number(SummaryIds::kRadar));
     m_radarArea->setGeometry(460, kBarsTop - 6, kRadarPictureWidth, SummaryGeometry::kRadarHeight);
 
-    makeLabel(this, 1283, QRect(30, kTextsTop, 300, 30), label, kInk, none);
-    m_suggestion = ScreenParts::textEdit(this, 1219, QRect(30, kTextsTop + 32, 520, kTextBoxHeight),
+    makeLabel(this, SummaryIds::kSuggestionCaption, QRect(30, kTextsTop, 300, 30), label, kInk,
+              none);
+    m_suggestion = ScreenParts::textEdit(this, SummaryIds::kSuggestion,
+                                         QRect(30, kTextsTop + 32, 520, kTextBoxHeight),
                                          ReportStore::kMaxValueChars);
     m_suggestion->setReadOnly(true);
     m_suggestion->setFont(SharedFonts::text());
     m_suggestion->setStyleSheet(
         QStringLiteral("color: rgb(20,20,20); background: rgb(245,245,245); border: none;"));
 
-    makeLabel(this, 1282, QRect(580, kTextsTop, 300, 30), label, kInk, none);
+    makeLabel(this, SummaryIds::kExpertCaption, QRect(580, kTextsTop, 300, 30), label, kInk, none);
     // The stored visit keeps at most 999 characters of a text, so the box takes
     // no more: what the operator typed is what comes back from the history.
-    m_expert = ScreenParts::textEdit(this, 1218, QRect(580, kTextsTop + 32, 510, kTextBoxHeight),
+    m_expert = ScreenParts::textEdit(this, SummaryIds::kExpert,
+                                     QRect(580, kTextsTop + 32, 510, kTextBoxHeight),
                                      ReportStore::kMaxValueChars);
     m_expert->setFont(SharedFonts::text());
     m_expert->setStyleSheet(
         QStringLiteral("color: rgb(80,80,80); background: rgb(245,245,245); border: none;"));
 
-    makeLabel(this, 1233, QRect(30, kProductsTop, 300, 30), label, kInk, none);
+    makeLabel(this, SummaryIds::kProductsCaption, QRect(30, kProductsTop, 300, 30), label, kInk,
+              none);
     m_products = new QListWidget(this);
-    m_products->setObjectName(QStringLiteral("1102"));
+    m_products->setObjectName(QString::number(SummaryIds::kProducts));
     m_products->setGeometry(30, kProductsTop + 32, 1060, kProductListHeight);
     m_products->setViewMode(QListView::IconMode);
     m_products->setIconSize(QSize(kThumbSize, kThumbSize));
@@ -221,8 +225,8 @@ void CSummaryReport::buildControls() {
         QStringLiteral("QListWidget { background: rgb(244,244,244); border: none; color: "
                        "rgb(80,80,80); }"));
 
-    m_save = ScreenParts::button(this, 1153, 413, QRect(830, 120, 160, 48));
-    m_print = ScreenParts::button(this, 1208, 402, QRect(830, 180, 160, 48));
+    m_save = ScreenParts::button(this, SummaryIds::kSave, 413, QRect(830, 120, 160, 48));
+    m_print = ScreenParts::button(this, SummaryIds::kPrint, 402, QRect(830, 180, 160, 48));
     // Beside Print: the same page as an A4 PDF, for reports sent by e-mail.
     m_pdf = ScreenParts::button(this, 0, 402, QRect(830, 240, 160, 48));
     m_pdf->setObjectName(QStringLiteral("exportPdf"));
@@ -237,25 +241,26 @@ void CSummaryReport::setTexts() {
         if (auto* l = findChild<QLabel*>(QString::number(id)))
             l->setText(text);
     };
-    set(1101, TextLookup::text("IDS_MEMBER_NAME"));
-    set(1107, TextLookup::text("IDS_MEMBER_SEX"));
-    set(1109, TextLookup::text("IDS_MEMBER_AGE"));
-    set(1116, TextLookup::text("IDS_DATE"));
+    set(SummaryIds::kNameCaption, TextLookup::text("IDS_MEMBER_NAME"));
+    set(SummaryIds::kSexCaption, TextLookup::text("IDS_MEMBER_SEX"));
+    set(SummaryIds::kAgeCaption, TextLookup::text("IDS_MEMBER_AGE"));
+    set(SummaryIds::kDateCaption, TextLookup::text("IDS_DATE"));
     const MemberRecord& member = CurrentMember::get();
     const bool chosen = member.selected != 0;
-    set(1106, chosen ? member.name : QStringLiteral("Customer"));
-    set(1108, chosen ? member.sex : QStringLiteral("-"));
-    set(1110, chosen ? member.age : QStringLiteral("-"));
+    set(SummaryIds::kNameValue, chosen ? member.name : QStringLiteral("Customer"));
+    set(SummaryIds::kSexValue, chosen ? member.sex : QStringLiteral("-"));
+    set(SummaryIds::kAgeValue, chosen ? member.age : QStringLiteral("-"));
     const QDateTime now = m_reportTime;
-    set(1127, QString::asprintf("%d-%02d-%02d %02d:%02d", now.date().year(), now.date().month(),
-                                now.date().day(), now.time().hour(), now.time().minute()));
+    set(SummaryIds::kDateValue,
+        QString::asprintf("%d-%02d-%02d %02d:%02d", now.date().year(), now.date().month(),
+                          now.date().day(), now.time().hour(), now.time().minute()));
     if (const CTessalyApp* app = CTessalyApp::instance())
-        set(1285, Presetting::orgName(*app).left(ReportStore::kMaxValueChars));
-    for (int i = 0; i < 8; ++i)
+        set(SummaryIds::kSalonName, Presetting::orgName(*app).left(ReportStore::kMaxValueChars));
+    for (int i = 0; i < kSkinItemCount; ++i)
         m_itemLabels[i]->setText(TextLookup::text(kSkinItems[i].textKey));
-    set(1283, TextLookup::text("IDS_SUGGEST"));
-    set(1282, TextLookup::text("IDS_PROFESS_SUGGEST"));
-    set(1233, TextLookup::text("IDS_PRODUCT_MANAGE"));
+    set(SummaryIds::kSuggestionCaption, TextLookup::text("IDS_SUGGEST"));
+    set(SummaryIds::kExpertCaption, TextLookup::text("IDS_PROFESS_SUGGEST"));
+    set(SummaryIds::kProductsCaption, TextLookup::text("IDS_PRODUCT_MANAGE"));
     m_save->SetText(TextLookup::text("IDS_SAVE"), language, 0, 0, 18, AlignCentre, kInk, 0);
     m_print->SetText(TextLookup::text("IDS_PRINT"), language, 0.4, 0, 18, AlignLeft, kInk, 0);
     m_pdf->SetText(QStringLiteral("PDF"), language, 0.4, 0, 18, AlignLeft, kInk, 0);
@@ -300,7 +305,7 @@ void CSummaryReport::buildRadar() {
         p.drawText(QRect(c.rect.topLeft(), QPoint(m_radar.width() - 1, c.rect.bottom())),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     }
-    const std::array<QPoint, 9> points = SummaryGeometry::radarPoints(m_scores);
+    const auto points = SummaryGeometry::radarPoints(m_scores);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(12, 170, 60, 128));
     p.drawPolygon(points.data(), int(points.size()), Qt::OddEvenFill);
@@ -345,14 +350,14 @@ void CSummaryReport::timerEvent(QTimerEvent* event) {
 
 void CSummaryReport::animationStep() {
     ++m_counter;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kSkinItemCount; ++i) {
         if (m_scores[i] >= m_counter)
             m_numbers[i]->setText(QString::number(m_counter));
     }
     if (m_counter >= 100) {
         m_timer.stop();
         m_finished = true;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < kSkinItemCount; ++i)
             m_spreads[i]->setText(spreadText(i));
     }
     update();
@@ -376,7 +381,7 @@ void CSummaryReport::paintEvent(QPaintEvent*) {
                 m_background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         p.drawPixmap(0, 0, m_scaledBackground);
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kSkinItemCount; ++i) {
         const QRect track = SummaryGeometry::barTrack(m_itemLabels[i]->geometry());
         p.fillRect(track, kPanelGrey);
         if (!m_animationStarted)

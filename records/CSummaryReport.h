@@ -4,6 +4,7 @@
 #include "CaptureKind.h"
 #include "PageExport.h"
 #include "ProductRecord.h"
+#include "SkinItem.h"
 
 #include <QBasicTimer>
 #include <QDateTime>
@@ -50,7 +51,7 @@ public:
     int fromHistory() const { return m_fromHistory; }
     // Fresh mode: how the visit was captured, saved with it (default: unknown).
     void setCaptureKind(const CaptureKind& capture) { m_capture = capture; }
-    const std::array<int, 8>& scores() const { return m_scores; }
+    const std::array<int, kSkinItemCount>& scores() const { return m_scores; }
     // The ± text beside item i's bar: "± 4", or "± –" when none was measured.
     QString spreadText(int item) const;
 
@@ -117,7 +118,7 @@ private:
     const ItemResults* m_items;
     Sources m_sources;
     CaptureKind m_capture;
-    std::array<int, 8> m_scores{};
+    std::array<int, kSkinItemCount> m_scores{};
     QString m_storedProducts;
     QDateTime m_reportTime;
     QList<ProductRecord> m_catalogue;
@@ -130,9 +131,9 @@ private:
     bool m_finished = false;
     bool m_animationStarted = false;
 
-    std::array<QLabel*, 8> m_itemLabels{};
-    std::array<QLabel*, 8> m_numbers{};
-    std::array<QLabel*, 8> m_spreads{};
+    std::array<QLabel*, kSkinItemCount> m_itemLabels{};
+    std::array<QLabel*, kSkinItemCount> m_numbers{};
+    std::array<QLabel*, kSkinItemCount> m_spreads{};
     QLabel* m_radarArea = nullptr;
     LimitedTextEdit* m_suggestion = nullptr;
     LimitedTextEdit* m_expert = nullptr;

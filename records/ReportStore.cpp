@@ -21,6 +21,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+static_assert(VisitFile::kItemCount == kSkinItemCount,
+              "a stored visit holds one section per skin item");
+
 namespace {
 
 const QString kVisitFile = QStringLiteral("info.ini");
@@ -213,7 +216,7 @@ int ReportStore::averageScore(const ItemResults& items) {
     long long sum = 0;
     for (const ItemResult& r : items)
         sum += r.score;
-    return int(sum / 8);
+    return int(sum / kSkinItemCount);
 }
 
 QString ReportStore::productsValue(const QStringList& rows) {
@@ -256,14 +259,14 @@ QByteArray ReportStore::visitFileBytes(const ItemResults& items, const QString& 
                                        const QString& expert, const QStringList& productRows,
                                        const CaptureKind& capture) {
     VisitFile::Content content;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kSkinItemCount; ++i) {
         content.scores[i] = items[i].score;
         content.spreads[i] = items[i].spread;
         content.results[i] = QString::fromStdString(items[i].resultText);
         content.suggestions[i] = QString::fromStdString(items[i].suggestionText);
     }
-    content.scores[8] = averageScore(items);
-    content.spreads[8] = averageSpread(items);
+    content.scores[kSkinItemCount] = averageScore(items);
+    content.spreads[kSkinItemCount] = averageSpread(items);
     content.capture = capture;
     content.suggestion = suggestion;
     content.expert = expert;
@@ -477,7 +480,7 @@ bool ReportStore::loadVisit(const QString& visitFolder, ItemResults& items, QStr
             pictures[k] = cv::Mat();
         }
     });
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kSkinItemCount; ++i) {
         ItemResult& r = items[i];
         r.score = content.scores[i];
         r.spread = content.spreads[i];

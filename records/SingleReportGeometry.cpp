@@ -1,5 +1,7 @@
 #include "SingleReportGeometry.h"
 
+#include "SkinItem.h"
+
 #include <algorithm>
 
 namespace SingleReportGeometry {
@@ -80,7 +82,7 @@ Picture pictureAt(const QPoint& point, const std::array<PictureSpot, 3>& spots) 
 QString referencePictureFile(int item) {
     static const char* const files[] = {"fs.jpg",  "yf.jpg",  "xw.jpg",  "sb.jpg",
                                         "gzd.jpg", "hxs.jpg", "mgd.jpg", "mk.jpg"};
-    if (item < 0 || item >= 8)
+    if (item < 0 || item >= kSkinItemCount)
         return {};
     return QString::fromLatin1(files[item]);
 }

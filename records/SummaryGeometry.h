@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SkinItem.h"
+
 #include <QPoint>
 #include <QRect>
 
@@ -28,11 +30,11 @@ constexpr int kRadarHeight = 228;
 
 // The nine polygon points: items 0..7, then the average (sum / 8) pointing up.
 // r = 0.98 * score, each offset truncated towards zero.
-std::array<QPoint, 9> radarPoints(const std::array<int, 8>& scores);
+std::array<QPoint, kSkinItemCount + 1> radarPoints(const std::array<int, kSkinItemCount>& scores);
 
 // The item whose suggestion opens the report: item 0 counts at most 100; the
 // items are compared in the order 0, 3, 6, 2, 1, 5, 7, 4 and a later item wins
 // only with a strictly smaller score.
-int lowestItem(const std::array<int, 8>& scores);
+int lowestItem(const std::array<int, kSkinItemCount>& scores);
 
 } // namespace SummaryGeometry

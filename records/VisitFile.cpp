@@ -89,7 +89,7 @@ QString VisitFile::unescapeLegacy(const QString& stored) {
 QByteArray VisitFile::serialize(const Content& content) {
     IniFile::Document doc;
     doc.lines.clear();
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kItemCount; ++i) {
         const QString section = QString::number(i);
         IniFile::set(doc, section, QStringLiteral("score"), QString::number(content.scores[i]));
         IniFile::set(doc, section, QStringLiteral("result"), escape(content.results[i]));
@@ -153,7 +153,7 @@ bool VisitFile::parse(const QByteArray& bytes, Content* content, QString* reason
         const QString stored = IniFile::find(doc, section, key, &present);
         return (escaped ? unescape(stored) : unescapeLegacy(stored)).left(kMaxTextChars);
     };
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kItemCount; ++i) {
         read.results[i] = text(QString::number(i), QStringLiteral("result"));
         read.suggestions[i] = text(QString::number(i), QStringLiteral("suggestion"));
     }

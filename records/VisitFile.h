@@ -34,16 +34,21 @@
 // Threading: stateless functions of their arguments; any thread.
 class VisitFile {
 public:
+    // The skin items a visit holds, fixed by the format (the skin-item table
+    // has as many; the report store checks that they agree).
+    static constexpr int kItemCount = 8;
+
     struct Content {
-        std::array<int, 9> scores{};        // items 0-7 and the average "8"
-        std::array<QString, 9> scoreTexts;  // the scores as stored (for the history)
-        std::array<QString, 8> results;     // graded result texts
-        std::array<QString, 8> suggestions; // graded suggestion texts
-        QString suggestion;                 // the summary's overall suggestion
-        QString expert;                     // the expert's advice
-        QString products;                   // product names, each followed by ";"
-        std::array<int, 9> spreads{kNoSpread, kNoSpread, kNoSpread, kNoSpread, kNoSpread,
-                                   kNoSpread, kNoSpread, kNoSpread, kNoSpread};
+        std::array<int, kItemCount + 1> scores{};       // items 0-7 and the average "8"
+        std::array<QString, kItemCount + 1> scoreTexts; // the scores as stored (for the history)
+        std::array<QString, kItemCount> results;        // graded result texts
+        std::array<QString, kItemCount> suggestions;    // graded suggestion texts
+        QString suggestion;                             // the summary's overall suggestion
+        QString expert;                                 // the expert's advice
+        QString products;                               // product names, each followed by ";"
+        std::array<int, kItemCount + 1> spreads{kNoSpread, kNoSpread, kNoSpread,
+                                                kNoSpread, kNoSpread, kNoSpread,
+                                                kNoSpread, kNoSpread, kNoSpread};
         CaptureKind capture;
     };
 

@@ -12,7 +12,8 @@
 #include <QTimer>
 #include <QTimerEvent>
 
-CBKDlg::CBKDlg(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint) {
+CBKDlg::CBKDlg(QWidget* parent, ScreenServices services)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), m_services(std::move(services)) {
     setObjectName(QStringLiteral("CBKDlg"));
     setWindowTitle(QStringLiteral("Velatrix"));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -33,7 +34,7 @@ void CBKDlg::paintEvent(QPaintEvent*) {
 
 void CBKDlg::prepareStartPage() {
     if (!m_startPage && !m_closing)
-        m_startPage = std::make_unique<CStartPageDlg>(this);
+        m_startPage = std::make_unique<CStartPageDlg>(this, m_services);
 }
 
 void CBKDlg::keyPressEvent(QKeyEvent* event) {

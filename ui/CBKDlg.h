@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScreenServices.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -17,7 +19,8 @@ class CStartPageDlg;
 class CBKDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CBKDlg(QWidget* parent = nullptr);
+    // The services go on to the start page.
+    explicit CBKDlg(QWidget* parent = nullptr, ScreenServices services = {});
     ~CBKDlg() override;
 
     static constexpr int kStartDelayMs = 500;
@@ -36,6 +39,7 @@ private:
     void prepareStartPage();
     void runStartPage();
 
+    ScreenServices m_services;
     int m_timer = 0;
     bool m_closing = false;
     bool m_painted = false;

@@ -11,7 +11,7 @@
 #include "CTessalyPicDlg.h"
 #include "CurrentMember.h"
 #include "DeviceMonitor.h"
-#include "Presetting.h"
+#include "GradedTexts.h"
 #include "ReportPaths.h"
 #include "ReportStore.h"
 #include "ScreenChrome.h"
@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -39,19 +40,36 @@ struct MenuEntry {
     int item; // skin item of a report button, -1 otherwise
 };
 
-constexpr std::array<MenuEntry, 11> kMenu{{
-    {1207, 399, 393, "IDS_PREVIEW", -1},
-    {1208, 377, 389, "IDS_COMPARE", -1},
-    {1218, 381, 394, "IDS_REPORT", -1},
-    {1209, 383, 396, "IDS_SKINCOLOR", 0},
-    {1210, 385, 398, "IDS_WATER_OIL", 1},
-    {1212, 384, 397, "IDS_TEXTURE", 2},
-    {1213, 382, 395, "IDS_SPOT", 3},
-    {1215, 378, 390, "IDS_GLOSS", 4},
-    {1214, 379, 391, "IDS_Inflammation", 5},
-    {1216, 400, 401, "IDS_Sensitivity", 6},
-    {1217, 380, 392, "IDS_Pore", 7},
+// The pictures of each skin item's report button (normal, selected), in item order.
+constexpr std::array<std::pair<int, int>, kSkinItemCount> kItemButtonPictures{{
+    {383, 396},
+    {385, 398},
+    {384, 397},
+    {382, 395},
+    {378, 390},
+    {379, 391},
+    {400, 401},
+    {380, 392},
 }};
+
+// The menu from top to bottom: capture, comparison, summary, then the skin
+// items' reports in item order, each with its caption and button id from the
+// skin-item table.
+constexpr std::array<MenuEntry, MainWindowIds::kMenuSize> buildMenu() {
+    std::array<MenuEntry, MainWindowIds::kMenuSize> menu{{
+        {MainWindowIds::kCaptureMenu, 399, 393, "IDS_PREVIEW", -1},
+        {MainWindowIds::kComparisonMenu, 377, 389, "IDS_COMPARE", -1},
+        {MainWindowIds::kSummaryMenu, 381, 394, "IDS_REPORT", -1},
+    }};
+    for (int item = 0; item < kSkinItemCount; ++item) {
+        const SkinItem& skin = kSkinItems[std::size_t(item)];
+        const auto [normal, selected] = kItemButtonPictures[std::size_t(item)];
+        menu[std::size_t(3 + item)] = {skin.buttonId, normal, selected, skin.textKey, item};
+    }
+    return menu;
+}
+
+constexpr std::array<MenuEntry, MainWindowIds::kMenuSize> kMenu = buildMenu();
 
 // Menu geometry: the buttons' pictures are 220 x 60, stacked below the title.
 constexpr int kMenuLeft = 10;
@@ -70,48 +88,6 @@ bool loadStoredVisit(const QString& stamp, ItemResults& items) {
         return true;
     theApp().ShowTip(TextLookup::text("IDS_WARN_FILE") + error, CTessalyApp::TipError);
     return false;
-}
-
-CMainDlg::VisitLoader& visitLoader() {
-    static CMainDlg::VisitLoader loader = loadStoredVisit;
-    return loader;
-}
-
-std::function<void(int)>& processExit() {
-    static std::function<void(int)> exitProcess = [](int code) { std::_Exit(code); };
-    return exitProcess;
-}
-
-CameraSystem*& cameraSystem() {
-    static CameraSystem* system = nullptr;
-    return system;
-}
-
-NetworkCamera::Factory& networkCameraFactory() {
-    static NetworkCamera::Factory factory;
-    return factory;
-}
-
-std::chrono::milliseconds& analysisWait() {
-    static std::chrono::milliseconds wait = AnalysisRun::kDefaultWait;
-    return wait;
-}
-
-// The graded texts of the current language as the worker needs them, read
-// here on the GUI thread in one pass over the presetting file.
-GradedTextTable gradedTextTable() {
-    const QList<QStringList> rows = Presetting::gradedTextRows(theApp());
-    GradedTextTable table;
-    for (int item = 0; item < kSkinItemCount && item < rows.size(); ++item) {
-        const QStringList& row = rows[item];
-        for (int grade = 0; grade < GradedTextTable::kGradeCount; ++grade) {
-            const int suggestion = grade + GradedTextTable::kGradeCount;
-            if (suggestion < row.size())
-                table.setTexts(item, grade, row[grade].toStdString(),
-                               row[suggestion].toStdString());
-        }
-    }
-    return table;
 }
 
 // Enter and Return answer the discard question with No: only a click on
@@ -140,33 +116,17 @@ CGdipButton* makeButton(QWidget* parent, int id, int picture) {
 
 } // namespace
 
-void CMainDlg::setVisitLoader(VisitLoader loader) {
-    visitLoader() = loader ? std::move(loader) : VisitLoader(loadStoredVisit);
-}
-
-void CMainDlg::setProcessExit(std::function<void(int)> exitProcess) {
-    processExit() = std::move(exitProcess);
-}
-
-void CMainDlg::setAnalysisWait(std::chrono::milliseconds wait) {
-    analysisWait() = wait;
-}
-
-void CMainDlg::setCameraSystem(CameraSystem* system) {
-    cameraSystem() = system;
-}
-
-void CMainDlg::setNetworkCameraFactory(NetworkCamera::Factory factory) {
-    networkCameraFactory() = std::move(factory);
-}
-
-CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, QWidget* parent)
+CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, ScreenServices services,
+                   QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_fromHistory(fromHistory),
-      m_visitFolder(visitFolder), m_items(makeItemResults()) {
+      m_visitFolder(visitFolder), m_services(std::move(services)), m_items(makeItemResults()) {
+    if (!m_services.visitLoader)
+        m_services.visitLoader = loadStoredVisit;
+    if (!m_services.exitProcess)
+        m_services.exitProcess = [](int code) { std::_Exit(code); };
     setObjectName(QStringLiteral("CMainDlg"));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
-    theApp().m_pMainWnd = this;
 
     m_loading = new CLoadingDlg(this);
 
@@ -174,12 +134,12 @@ CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, QWidget* parent)
     // marks the panel on show.
     const int language = theApp().m_nLanguage;
     m_title = new QLabel(TextLookup::text("IDS_APP_NAME"), this);
-    m_title->setObjectName(QStringLiteral("1035"));
+    m_title->setObjectName(QString::number(MainWindowIds::kTitle));
     m_title->setFont(SharedFonts::mainTitle());
     m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    m_back = makeButton(this, kBackId, 350);
-    m_exit = makeButton(this, kExitId, 351);
-    m_hidden = makeButton(this, 1010, 352);
+    m_back = makeButton(this, MainWindowIds::kBack, 350);
+    m_exit = makeButton(this, MainWindowIds::kExit, 351);
+    m_hidden = makeButton(this, MainWindowIds::kHidden, 352);
     m_hidden->hide();
     for (std::size_t i = 0; i < kMenu.size(); ++i) {
         const MenuEntry& e = kMenu[i];
@@ -196,7 +156,7 @@ CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, QWidget* parent)
 
     // The capture panel exists for the whole life of the window: the camera
     // stays open while the operator looks at reports.
-    CPreviewDlg::Cameras cameras{&m_frameSinks, cameraSystem(), networkCameraFactory()};
+    CPreviewDlg::Cameras cameras{&m_frameSinks, m_services.cameraSystem, m_services.networkCamera};
     CPreviewDlg::MainWindowCalls calls;
     calls.itemResults = [this]() -> ItemResults& { return m_items; };
     calls.startRun = [this] { startRun(); };
@@ -211,10 +171,16 @@ CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, QWidget* parent)
     calls.showAbout = [this] { CAboutDlg::Show(this); };
     m_preview = new CPreviewDlg(this, std::move(cameras), std::move(calls));
     // Plug-in and removal of cameras, for the program's real camera system.
-    if (cameraSystem()) {
+    if (m_services.cameraSystem) {
         auto* monitor = new DeviceMonitor(this);
         connect(monitor, &DeviceMonitor::deviceChanged, this, [this] { OnDeviceChange(); });
     }
+    // The comparison screen learns of every change of the capture panel's camera.
+    CameraConnection& connection = m_preview->connection();
+    connect(&connection, &CameraConnection::streamingChanged, this,
+            &CMainDlg::sendCameraStateToComparison);
+    connect(&connection, &CameraConnection::networkCameraChanged, this,
+            &CMainDlg::sendCameraStateToComparison);
     m_preview->setGeometry(m_content);
     m_preview->show();
 
@@ -231,7 +197,7 @@ CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, QWidget* parent)
                 },
                 Qt::QueuedConnection);
         },
-        analysisWait());
+        m_services.analysisWait);
 }
 
 CMainDlg::~CMainDlg() {
@@ -244,8 +210,6 @@ CMainDlg::~CMainDlg() {
     m_compare = nullptr;
     delete m_preview;
     m_preview = nullptr;
-    if (theApp().m_pMainWnd == this)
-        theApp().m_pMainWnd = nullptr;
 }
 
 void CMainDlg::showEvent(QShowEvent* event) {
@@ -261,7 +225,7 @@ void CMainDlg::showEvent(QShowEvent* event) {
 
 void CMainDlg::openStoredVisit() {
     // A visit that could not be loaded is never shown as a summary of zeros.
-    if (visitLoader()(m_visitFolder, m_items))
+    if (m_services.visitLoader(m_visitFolder, m_items))
         sendCompletion();
 }
 
@@ -323,25 +287,26 @@ void CMainDlg::showPanel(int menuId, QWidget* panel) {
 
 void CMainDlg::OnMenu(int id) {
     const bool results = theApp().m_bResultsAvailable == 1;
-    if (id == 1207) {
+    if (id == MainWindowIds::kCaptureMenu) {
         showPanel(id, m_preview);
         m_preview->applyNextLight();
         return;
     }
-    if (id == 1208) {
+    if (id == MainWindowIds::kComparisonMenu) {
         if (!m_compare) {
             m_compare = new CTessalyPicDlg(this);
             m_compare->setFrameSinks(&m_frameSinks);
             m_compare->setCameraDevice([this]() -> CameraDevice* {
                 return m_preview ? m_preview->cameraDevice() : nullptr;
             });
+            sendCameraStateToComparison();
         }
         showPanel(id, m_compare);
         return;
     }
     if (!results)
         return;
-    if (id == 1218) {
+    if (id == MainWindowIds::kSummaryMenu) {
         if (m_summary)
             showPanel(id, m_summary);
         return;
@@ -394,7 +359,7 @@ CaptureKind CMainDlg::currentCaptureKind() const {
 }
 
 int CMainDlg::startRun() {
-    switch (m_run->start(m_items, gradedTextTable())) {
+    switch (m_run->start(m_items, GradedTexts::read(theApp()))) {
     case AnalysisRun::Start::Started:
         m_fromHistory = 0; // a run always produces a new, unsaved visit
         m_captureKind = currentCaptureKind();
@@ -428,12 +393,12 @@ void CMainDlg::takeRunResults(std::uint64_t token, ItemResults results) {
 }
 
 void CMainDlg::sendCompletion() {
-    QEvent message(WM_USER_35);
+    QEvent message(MainWindowIds::kAnalysisComplete);
     QCoreApplication::sendEvent(this, &message);
 }
 
 bool CMainDlg::event(QEvent* event) {
-    if (event->type() == WM_USER_35) {
+    if (event->type() == MainWindowIds::kAnalysisComplete) {
         OnAnalysisComplete();
         return true;
     }
@@ -464,7 +429,14 @@ void CMainDlg::OnAnalysisComplete() {
     m_summary->setCaptureKind(m_captureKind);
     m_unsavedResults = m_fromHistory == 0;
     connect(m_summary, &CSummaryReport::visitSaved, this, [this] { m_unsavedResults = false; });
-    showPanel(1218, m_summary);
+    showPanel(MainWindowIds::kSummaryMenu, m_summary);
+}
+
+void CMainDlg::sendCameraStateToComparison() {
+    if (!m_compare || !m_preview)
+        return;
+    const CameraConnection& connection = m_preview->connection();
+    m_compare->setCameraState(connection.isStreaming(), connection.usesNetworkCamera());
 }
 
 void CMainDlg::OnDeviceChange() {
@@ -490,7 +462,9 @@ void CMainDlg::OnBack() {
     app.m_bResultsAvailable = 0;
     app.m_bNetCameraMode = 0;
     app.m_bCameraStreaming = 0;
-    // Camera threads read the flags; give them half a second before the window goes.
+    // The window goes half a second after Back, disabled meanwhile, as it always
+    // has. No thread needs the pause: no camera thread reads the flags, and the
+    // destructor joins the camera threads itself.
     setEnabled(false);
     QTimer::singleShot(kBackDelayMs, this, [this] { QDialog::reject(); });
 }
@@ -499,7 +473,7 @@ void CMainDlg::OnExit() {
     const int answer = theApp().Confirm(TextLookup::text("IDS_EXIT_ASK"),
                                         TextLookup::text("IDS_OK"), TextLookup::text("IDS_CANCEL"));
     if (answer == 1)
-        processExit()(0);
+        m_services.exitProcess(0);
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {

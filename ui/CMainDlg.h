@@ -3,7 +3,9 @@
 #include "AnalysisRun.h"
 #include "CaptureKind.h"
 #include "FrameSinks.h"
+#include "MainWindowIds.h"
 #include "NetworkCamera.h"
+#include "ScreenServices.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -20,7 +22,6 @@ class CPreviewDlg;
 class CSingleReportDlg;
 class CSummaryReport;
 class CTessalyPicDlg;
-class CameraSystem;
 class QLabel;
 
 // The main window: an eleven-button menu on the left and a content area that
@@ -37,11 +38,11 @@ class QLabel;
 class CMainDlg : public QDialog {
     Q_OBJECT
 public:
-    // The completion message (analysis finished or stored visit loaded).
-    static constexpr QEvent::Type WM_USER_35 = QEvent::Type(QEvent::User + 35);
-
-    // fromHistory 1: show the stored visit named by visitFolder instead of capturing.
-    CMainDlg(int fromHistory, const QString& visitFolder, QWidget* parent = nullptr);
+    // fromHistory 1: show the stored visit named by visitFolder instead of
+    // capturing. The services give the cameras, the visit loader, the process
+    // end and the analysis wait.
+    CMainDlg(int fromHistory, const QString& visitFolder, ScreenServices services,
+             QWidget* parent = nullptr);
     ~CMainDlg() override;
 
     // Called by the capture panel once the six captures are in the detection
@@ -74,24 +75,6 @@ public:
     // Where camera frames go: the capture panel and the comparison screen register here.
     FrameSinks& frameSinks() { return m_frameSinks; }
 
-    // The menu in its top-to-bottom order, and the skin item each report button opens.
-    static constexpr std::array<int, 11> kMenuIds{1207, 1208, 1218, 1209, 1210, 1212,
-                                                  1213, 1215, 1214, 1216, 1217};
-    static constexpr int kBackId = 1031;
-    static constexpr int kExitId = 1009;
-
-    // Seams. The visit loader fills the item results from a stored visit (the
-    // report store provides it); the process end is replaceable for tests; the
-    // wait before a run reports completion is shortened by tests.
-    using VisitLoader = std::function<bool(const QString& visitFolder, ItemResults& items)>;
-    static void setVisitLoader(VisitLoader loader);
-    static void setProcessExit(std::function<void(int)> exitProcess);
-    static void setAnalysisWait(std::chrono::milliseconds wait);
-    // The cameras the capture panel uses: the program installs its V4L2 system
-    // and Wi-Fi camera source, tests their fakes. Without them no camera is found.
-    static void setCameraSystem(CameraSystem* system);
-    static void setNetworkCameraFactory(NetworkCamera::Factory factory);
-
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -107,6 +90,7 @@ private slots:
 
 private:
     void OnAnalysisComplete();
+    void sendCameraStateToComparison();
     void takeRunResults(std::uint64_t token, ItemResults results);
     CaptureKind currentCaptureKind() const;
     void showPanel(int menuId, QWidget* panel);
@@ -119,6 +103,7 @@ private:
 
     int m_fromHistory;
     QString m_visitFolder;
+    ScreenServices m_services;
     ItemResults m_items;
     // How the results' pictures were taken, saved with the visit.
     CaptureKind m_captureKind;
@@ -128,7 +113,7 @@ private:
     CLoadingDlg* m_loading = nullptr;
 
     QLabel* m_title = nullptr;
-    std::array<CGdipButton*, 11> m_menu{};
+    std::array<CGdipButton*, MainWindowIds::kMenuSize> m_menu{};
     CGdipButton* m_back = nullptr;
     CGdipButton* m_exit = nullptr;
     CGdipButton* m_hidden = nullptr;
@@ -137,7 +122,7 @@ private:
     CPreviewDlg* m_preview = nullptr;
     CTessalyPicDlg* m_compare = nullptr;
     CSummaryReport* m_summary = nullptr;
-    std::array<CSingleReportDlg*, 8> m_single{};
+    std::array<CSingleReportDlg*, kSkinItemCount> m_single{};
     bool m_opened = false;
     bool m_unsavedResults = false; // fresh results on screen that Save has not stored
 };

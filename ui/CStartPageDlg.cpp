@@ -40,8 +40,8 @@ CStartPageDlg::~CStartPageDlg() {
     CurrentMember::set(nullptr);
 }
 
-CStartPageDlg::CStartPageDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+CStartPageDlg::CStartPageDlg(QWidget* parent, ScreenServices services)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_services(std::move(services)) {
     setObjectName(QStringLiteral("CStartPageDlg"));
     CurrentMember::set(&m_currentMember);
     // The page has a fixed size and sits in the middle of the background window.
@@ -84,7 +84,7 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
 
     // Fonts first: the captions below are laid out in the language's fonts.
     SharedFonts::rebuild(m_nLanguage);
-    TextLookup::chooseLanguageFile(m_nLanguage);
+    useLanguageFile(m_nLanguage);
 
     // The version comes from the build, so the page always shows the running one.
     setWindowTitle(TextLookup::text("IDS_APP_NAME"));
@@ -99,6 +99,12 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
     connect(m_product, &QAbstractButton::clicked, this, &CStartPageDlg::OnProductManage);
     connect(m_settings, &QAbstractButton::clicked, this, &CStartPageDlg::OnSettings);
     connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+void CStartPageDlg::useLanguageFile(int index) {
+    const QString problem = TextLookup::chooseLanguageFile(index);
+    if (!problem.isEmpty())
+        theApp().ShowTip(problem, CTessalyApp::TipError);
 }
 
 void CStartPageDlg::setButtonCaptions() {
@@ -133,9 +139,13 @@ void CStartPageDlg::OnLanguageChanged(int index) {
     app.m_nLanguage = index;
     SharedFonts::rebuild(index);
     m_language->setFont(SharedFonts::label());
-    // The next start opens in the same language.
-    LanguageSetting::write(app, index);
-    TextLookup::chooseLanguageFile(index);
+    // The next start opens in the same language; when it cannot be remembered,
+    // the choice still holds for this run.
+    QString error;
+    if (!LanguageSetting::write(app, index, &error))
+        app.ShowTip(TextLookup::text("IDS_LANGUAGE_NOT_SAVED") + " (" + error + ')',
+                    CTessalyApp::TipError);
+    useLanguageFile(index);
     // Only the big captions and buttons change at once; the title and version
     // keep their language until the page opens again.
     setButtonCaptions();
@@ -179,7 +189,7 @@ void CStartPageDlg::OnGuestStart() {
 }
 
 void CStartPageDlg::runMainWindow(int fromHistory, const QString& visitFolder) {
-    CMainDlg main(fromHistory, visitFolder, this);
+    CMainDlg main(fromHistory, visitFolder, m_services, this);
     main.exec();
 }
 

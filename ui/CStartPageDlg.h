@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MemberRecord.h"
+#include "ScreenServices.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -17,7 +18,8 @@ class QLabel;
 class CStartPageDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CStartPageDlg(QWidget* parent = nullptr);
+    // The services go on to the main window.
+    explicit CStartPageDlg(QWidget* parent = nullptr, ScreenServices services = {});
     ~CStartPageDlg() override;
 
     int languageSelection() const { return m_nLanguage; }
@@ -52,8 +54,11 @@ protected:
 private:
     void setButtonCaptions();
     void showBackupReminder();
+    // Chooses the language file and names a missing or damaged one in a tip.
+    void useLanguageFile(int index);
     void runMainWindow(int fromHistory, const QString& visitFolder);
 
+    ScreenServices m_services;
     int m_nLanguage = 0;
     MemberRecord m_currentMember;
     QPixmap m_background;

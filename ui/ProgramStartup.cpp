@@ -1,7 +1,6 @@
 #include "ProgramStartup.h"
 
 #include "CBKDlg.h"
-#include "CMainDlg.h"
 #include "CMessageBoxDLg.h"
 #include "CTessalyApp.h"
 #include "CTipDlg.h"
@@ -12,6 +11,7 @@
 #include "NetCameraSource.h"
 #include "QtTranslations.h"
 #include "ReportStore.h"
+#include "ScreenServices.h"
 #include "SingleInstance.h"
 #include "V4l2CameraSystem.h"
 #include "VelatrixResources.h"
@@ -77,11 +77,12 @@ int ProgramStartup::run(const QString& programFolder) {
         std::fprintf(stderr, "velatrix: %d unfinished visit save(s) cleared from Reports\n",
                      unfinished);
     V4l2CameraSystem cameras;
-    CMainDlg::setCameraSystem(&cameras);
-    CMainDlg::setNetworkCameraFactory(NetCameraSource::factory());
+    ScreenServices services;
+    services.cameraSystem = &cameras;
+    services.networkCamera = NetCameraSource::factory();
 
     {
-        CBKDlg background;
+        CBKDlg background(nullptr, services);
         background.exec();
     }
     CTipDlg::destroyCurrent();

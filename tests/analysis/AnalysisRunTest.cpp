@@ -49,8 +49,8 @@ TEST(GradedTextTable, ScoresFindTheTextsOfTheirGrade) {
         int score;
         int grade;
     };
-    const Case cases[] = {{100, 0}, {90, 0}, {89, 1}, {80, 1}, {79, 2}, {70, 2},
-                          {69, 3},  {60, 3}, {59, 4}, {0, 4},  {-5, 4}};
+    const Case cases[] = {{101, 0}, {100, 0}, {90, 0}, {89, 1}, {80, 1}, {79, 2},
+                          {70, 2},  {69, 3},  {60, 3}, {59, 4}, {0, 4},  {-5, 4}};
     const GradedTextTable table = taggedTexts();
     for (const Case& c : cases) {
         EXPECT_EQ(GradedTextTable::gradeOf(c.score), c.grade) << c.score;

@@ -35,6 +35,17 @@ cv::Vec3b bgrAt(const QImage& image, int x, int y) {
                      static_cast<uchar>(qRed(p)));
 }
 
+TEST(CvvImage, ToImageKeepsColoursAndRefusesOtherPictures) {
+    cv::Mat bgr(3, 5, CV_8UC3, cv::Scalar(10, 20, 30));
+    const QImage image = CvvImage::toImage(bgr(cv::Rect(1, 1, 3, 2)));
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.pixelColor(2, 1), QColor(30, 20, 10));
+    bgr.setTo(cv::Scalar::all(0));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(30, 20, 10)) << "a copy";
+    EXPECT_TRUE(CvvImage::toImage(cv::Mat(2, 2, CV_8UC1)).isNull());
+    EXPECT_TRUE(CvvImage::toImage(cv::Mat()).isNull());
+}
+
 TEST(CvvImage, GreyBecomesThreeEqualChannels) {
     cv::Mat grey(4, 5, CV_8UC1);
     for (int i = 0; i < 20; ++i) {

@@ -8,6 +8,7 @@
 #include "Presetting.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 #include "Workspace.h"
 
 #include <QDir>
@@ -25,8 +26,7 @@ struct AppFixture {
 
     AppFixture() {
         app.m_nLanguage = 0;
-        app.setTipHandler(
-            [this](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+        TipRecorder::install(app, tips);
     }
 };
 
@@ -147,9 +147,10 @@ TEST(LanguageSetting, FailedWriteIsReportedAndTheFileKept) {
     const QByteArray setup("[setup]\r\nlanguage=1\n\xC4\xE3=\x00\r\n", 24);
     f.dir.write("Setup.ini", setup);
     QFile::setPermissions(f.dir.file("Setup.ini"), QFile::ReadOwner | QFile::ReadGroup);
-    EXPECT_FALSE(LanguageSetting::write(f.app, 2));
-    ASSERT_EQ(f.tips.size(), 1);
-    EXPECT_TRUE(f.tips[0].startsWith("1:Setup.ini")) << f.tips[0].toStdString();
+    QString error;
+    EXPECT_FALSE(LanguageSetting::write(f.app, 2, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(f.tips.isEmpty()) << "the caller tells the operator";
     EXPECT_EQ(f.dir.read("Setup.ini"), setup);
 
     QFile::setPermissions(f.dir.file("Setup.ini"), QFile::ReadOwner | QFile::WriteOwner);
@@ -161,14 +162,12 @@ TEST(TextLookup, DamagedLanguageFileIsNamedOnceAndKept) {
     AppFixture f;
     const QByteArray damaged("\xFE\xFF\x00[\x00S\x01\x02\x03", 9);
     f.dir.write("Language/English.ini", damaged);
-    TextLookup::chooseLanguageFile(2);
-    ASSERT_EQ(f.tips.size(), 1);
-    EXPECT_TRUE(f.tips[0].contains("Language/English.ini")) << f.tips[0].toStdString();
+    const QString problem = TextLookup::chooseLanguageFile(2);
+    EXPECT_TRUE(problem.contains("Language/English.ini")) << problem.toStdString();
     EXPECT_EQ(f.dir.read("Language/English.ini"), damaged);
 
-    f.tips.clear();
     f.dir.write("Language/English.ini", "[Setting]\nIDS_A=a\n");
-    TextLookup::chooseLanguageFile(2);
+    EXPECT_TRUE(TextLookup::chooseLanguageFile(2).isEmpty());
     EXPECT_TRUE(f.tips.isEmpty());
 }
 

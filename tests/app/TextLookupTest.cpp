@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "Presetting.h"
 #include "TempProgramFolder.h"
+#include "TipRecorder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,10 +20,7 @@ struct AppFixture {
     CTessalyApp app{dir.path()};
     QStringList tips;
 
-    AppFixture() {
-        app.setTipHandler(
-            [this](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
-    }
+    AppFixture() { TipRecorder::install(app, tips); }
     void useLanguageFile(const QByteArray& bytes, int index = 2) {
         dir.write("Language/" + TextLookup::languageFileName(index), bytes);
         app.m_nLanguage = index;
@@ -53,26 +51,20 @@ TEST(TextLookup, LanguageChoiceAndMissingFileTips) {
         const char* tip;
     };
     const Case cases[] = {
-        {0, "简体中文.ini", "1:所选语言包丢失，请重新安装本程序！"},
-        {1, "繁體中文.ini", "1:所選語言包丟失，請重新安裝本程序！"},
-        {2, "English.ini", "1:Language packs is missing, Please reinstall the Program!"},
+        {0, "简体中文.ini", "所选语言包丢失，请重新安装本程序！"},
+        {1, "繁體中文.ini", "所選語言包丟失，請重新安裝本程序！"},
+        {2, "English.ini", "Language packs is missing, Please reinstall the Program!"},
         {-1, "English.ini", nullptr},
         {3, "English.ini", nullptr},
     };
     for (const Case& c : cases) {
         AppFixture f;
-        TextLookup::chooseLanguageFile(c.index);
+        const QString problem = TextLookup::chooseLanguageFile(c.index);
         EXPECT_EQ(f.app.m_strLanguagePath, f.dir.path() + "Language/" + QString::fromUtf8(c.file));
-        EXPECT_EQ(f.tips, c.tip ? QStringList{QString::fromUtf8(c.tip)} : QStringList{}) << c.index;
+        EXPECT_EQ(problem, c.tip ? QString::fromUtf8(c.tip) : QString()) << c.index;
+        EXPECT_TRUE(f.tips.isEmpty()) << "the caller tells the operator";
         EXPECT_EQ(TextLookup::text("IDS_APP_NAME"), QStringLiteral("Not found"));
     }
-}
-
-TEST(TextLookup, Grades) {
-    const std::pair<int, int> cases[] = {{101, 0}, {90, 0}, {89, 1}, {80, 1}, {79, 2}, {70, 2},
-                                         {69, 3},  {60, 3}, {59, 4}, {0, 4},  {-5, 4}};
-    for (auto [score, grade] : cases)
-        EXPECT_EQ(TextLookup::gradeOf(score), grade) << score;
 }
 
 TEST(Presetting, MissingFileIsRestoredFromTheDefault) {
@@ -80,7 +72,7 @@ TEST(Presetting, MissingFileIsRestoredFromTheDefault) {
     const QString path = f.app.presettingFile();
     ASSERT_FALSE(QFileInfo::exists(path));
     f.app.m_nLanguage = 0;
-    EXPECT_FALSE(TextLookup::resultText(0, 95).isEmpty());
+    EXPECT_FALSE(Presetting::gradedText(f.app, 0, 0).isEmpty());
 
     const QByteArray restored = f.dir.read("PreSetting/presetting.ini");
     EXPECT_EQ(restored, Presetting::defaultBytes());
@@ -193,7 +185,7 @@ TEST(Presetting, ExistingFileIsNeverChanged) {
             const bool filled = language == 0 || (language == 2 && english);
             EXPECT_TRUE(Presetting::ensureExists(f.app));
             EXPECT_EQ(Presetting::orgName(f.app).isEmpty(), !filled) << language;
-            EXPECT_EQ(TextLookup::suggestionText(7, 55).isEmpty(), !filled) << language;
+            EXPECT_EQ(Presetting::gradedText(f.app, 7, 9).isEmpty(), !filled) << language;
             EXPECT_EQ(Presetting::gradedText(f.app, 8, 9).isEmpty(), language != 0) << language;
             Presetting::gradedTextRows(f.app);
             EXPECT_TRUE(Presetting::damageReport(f.app).isEmpty()) << language;
@@ -205,20 +197,6 @@ TEST(Presetting, ExistingFileIsNeverChanged) {
         EXPECT_FALSE(Presetting::gradedText(f.app, 8, 9).isEmpty());
         EXPECT_EQ(f.dir.read("PreSetting/presetting.ini"), shipped);
     }
-}
-
-TEST(Presetting, GradedLookupsPickTheColumnOfTheGrade) {
-    AppFixture f;
-    f.app.m_nLanguage = 2;
-    for (int column = 0; column < Presetting::kColumns; ++column)
-        ASSERT_TRUE(Presetting::writeGradedText(f.app, 3, column, QString("c%1").arg(column)));
-    EXPECT_EQ(TextLookup::resultText(3, 75), QStringLiteral("c2"));
-    EXPECT_EQ(TextLookup::suggestionText(3, 75), QStringLiteral("c7"));
-    EXPECT_EQ(TextLookup::resultText(3, 100), QStringLiteral("c0"));
-    EXPECT_EQ(TextLookup::suggestionText(3, 12), QStringLiteral("c9"));
-    // Section "2" only: the default section "0" is untouched.
-    f.app.m_nLanguage = 0;
-    EXPECT_NE(TextLookup::resultText(3, 75), QStringLiteral("c2"));
 }
 
 TEST(Presetting, MultiLineTextsRoundTripAndTheFileKeepsItsFormat) {
@@ -237,7 +215,7 @@ TEST(Presetting, UnwritableFolderGivesEmptyTexts) {
     AppFixture f;
     f.dir.write("PreSetting", "a file where the folder should be");
     EXPECT_FALSE(Presetting::ensureExists(f.app));
-    EXPECT_EQ(TextLookup::resultText(0, 95), QString());
+    EXPECT_EQ(Presetting::gradedText(f.app, 0, 0), QString());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -92,6 +93,36 @@ std::vector<uint8_t> nativeSample(uint32_t format, int width, int height) {
     return bytes;
 }
 
+// A camera on the fake driver whose frames and button presses go to a
+// recording sink; the device is made once the fake is arranged.
+class CameraRig {
+public:
+    CameraRig() { sinks.set(FrameSinks::CapturePanel, &sink); }
+    ~CameraRig() {
+        device.reset();
+        sinks.clear(&sink);
+    }
+    CameraRig(const CameraRig&) = delete;
+    CameraRig& operator=(const CameraRig&) = delete;
+
+    CCaptureDevice& make(bool withButton = true) {
+        device = std::make_unique<CCaptureDevice>(cameraEntry(withButton), sinks, fake.calls());
+        return *device;
+    }
+    // A 640 x 480 YUYV frame from the driver.
+    bool pushSample() { return fake.pushFrame(nativeSample(V4L2_PIX_FMT_YUYV, 640, 480)); }
+
+    FakeV4l2Device fake;
+    FrameSinks sinks;
+    RecordingSink sink;
+    std::unique_ptr<CCaptureDevice> device;
+};
+
+class CaptureDevice : public ::testing::Test {
+protected:
+    CameraRig rig;
+};
+
 struct NegotiationCase {
     const char* name;
     uint32_t driverFormat; // 0: takes the YUYV request
@@ -103,36 +134,34 @@ void PrintTo(const NegotiationCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class CaptureDeviceFormats : public ::testing::TestWithParam<NegotiationCase> {};
+class CaptureDeviceFormats : public ::testing::TestWithParam<NegotiationCase> {
+protected:
+    CameraRig rig;
+};
 
 TEST_P(CaptureDeviceFormats, ConversionFollowsTheFormatTheDriverSettledOn) {
     const NegotiationCase& c = GetParam();
-    FakeV4l2Device fake;
-    fake.forcedFormat = c.driverFormat;
-    fake.forcedWidth = c.driverWidth;
-    fake.forcedHeight = c.driverHeight;
-    FrameSinks sinks;
-    RecordingSink sink;
-    sinks.set(FrameSinks::CapturePanel, &sink);
-    CCaptureDevice device(cameraEntry(), sinks, fake.calls());
+    rig.fake.forcedFormat = c.driverFormat;
+    rig.fake.forcedWidth = c.driverWidth;
+    rig.fake.forcedHeight = c.driverHeight;
+    CCaptureDevice& device = rig.make();
 
     ASSERT_EQ(device.Open(), 0);
-    EXPECT_EQ(fake.requestedFormat(), uint32_t(V4L2_PIX_FMT_YUYV));
-    EXPECT_EQ(fake.requestedSize(), std::make_pair(640, 480));
+    EXPECT_EQ(rig.fake.requestedFormat(), uint32_t(V4L2_PIX_FMT_YUYV));
+    EXPECT_EQ(rig.fake.requestedSize(), std::make_pair(640, 480));
     EXPECT_EQ(device.pixelFormat(), c.expected);
     const int w = device.frameWidth();
     const int h = device.frameHeight();
-    ASSERT_TRUE(fake.pushFrame(nativeSample(fake.negotiatedFormat(), w, h)));
-    ASSERT_TRUE(sink.waitForFrames(1));
+    ASSERT_TRUE(rig.fake.pushFrame(nativeSample(rig.fake.negotiatedFormat(), w, h)));
+    ASSERT_TRUE(rig.sink.waitForFrames(1));
 
-    const cv::Mat frame = sink.last();
+    const cv::Mat frame = rig.sink.last();
     ASSERT_EQ(frame.size(), cv::Size(w, h));
     const cv::Vec3b bottomRight = frame.at<cv::Vec3b>(h - 1, w - 1);
     const cv::Vec3b topLeft = frame.at<cv::Vec3b>(0, 0);
     EXPECT_GT(bottomRight[2], 200) << bottomRight;
     EXPECT_LT(bottomRight[0], 60) << bottomRight;
     EXPECT_NEAR(topLeft[2], 128, 20) << topLeft;
-    sinks.clear(&sink);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,13 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         NegotiationCase{"OtherSize", 0, 320, 240, CameraPixelFormat::Yuyv}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CaptureDevice, OpenSelectsWhiteLightTwiceInManualGain) {
-    FakeV4l2Device fake;
-    FrameSinks sinks;
-    CCaptureDevice device(cameraEntry(), sinks, fake.calls());
-    ASSERT_EQ(device.Open(), 0);
+TEST_F(CaptureDevice, OpenSelectsWhiteLightTwiceInManualGain) {
+    ASSERT_EQ(rig.make().Open(), 0);
     int whiteWrites = 0;
-    for (const auto& [id, value] : fake.controlWrites()) {
+    for (const auto& [id, value] : rig.fake.controlWrites()) {
         if (id == V4L2_CID_GAIN) {
             EXPECT_EQ(value, 2);
             ++whiteWrites;
@@ -162,26 +188,21 @@ TEST(CaptureDevice, OpenSelectsWhiteLightTwiceInManualGain) {
     EXPECT_EQ(whiteWrites, 2);
 }
 
-TEST(CaptureDevice, LightModesWriteTheirGain) {
-    FakeV4l2Device fake;
-    FrameSinks sinks;
-    CCaptureDevice device(cameraEntry(), sinks, fake.calls());
+TEST_F(CaptureDevice, LightModesWriteTheirGain) {
+    CCaptureDevice& device = rig.make();
     ASSERT_EQ(device.Open(), 0);
     const std::pair<int, int> cases[] = {{1, 2}, {2, 3}, {3, 4}, {0, 0}, {7, 0}, {-1, 0}};
     for (const auto& [mode, gain] : cases) {
         device.SetLightMode(mode);
-        const auto writes = fake.controlWrites();
+        const auto writes = rig.fake.controlWrites();
         ASSERT_FALSE(writes.empty());
         EXPECT_EQ(writes.back(), std::make_pair(uint32_t(V4L2_CID_GAIN), gain)) << "mode " << mode;
     }
 }
 
-TEST(CaptureDevice, LightModeWithoutAnOpenCameraDoesNothing) {
-    FakeV4l2Device fake;
-    FrameSinks sinks;
-    CCaptureDevice device(cameraEntry(), sinks, fake.calls());
-    device.SetLightMode(2);
-    EXPECT_TRUE(fake.controlWrites().empty());
+TEST_F(CaptureDevice, LightModeWithoutAnOpenCameraDoesNothing) {
+    rig.make().SetLightMode(2);
+    EXPECT_TRUE(rig.fake.controlWrites().empty());
 }
 
 struct OpenFailure {
@@ -194,26 +215,24 @@ void PrintTo(const OpenFailure& c, std::ostream* out) {
     *out << c.name;
 }
 
-class CaptureDeviceOpenFailures : public ::testing::TestWithParam<OpenFailure> {};
+class CaptureDeviceOpenFailures : public ::testing::TestWithParam<OpenFailure> {
+protected:
+    CameraRig rig;
+};
 
 TEST_P(CaptureDeviceOpenFailures, ReportFailureAndReleaseEverything) {
     const OpenFailure& c = GetParam();
-    FakeV4l2Device fake;
-    c.arrange(fake);
-    FrameSinks sinks;
-    RecordingSink sink;
-    sinks.set(FrameSinks::CapturePanel, &sink);
-    CCaptureDevice device(cameraEntry(), sinks, fake.calls());
+    c.arrange(rig.fake);
+    CCaptureDevice& device = rig.make();
     const int status = device.Open();
     if (c.expected)
         EXPECT_EQ(status, c.expected);
     else
         EXPECT_LT(status, 0);
     EXPECT_FALSE(device.isStreaming());
-    EXPECT_EQ(fake.openDescriptors(), 0);
-    EXPECT_EQ(fake.mappedBuffers(), 0);
-    EXPECT_FALSE(fake.pushFrame(std::vector<uint8_t>(640 * 480 * 2)));
-    sinks.clear(&sink);
+    EXPECT_EQ(rig.fake.openDescriptors(), 0);
+    EXPECT_EQ(rig.fake.mappedBuffers(), 0);
+    EXPECT_FALSE(rig.fake.pushFrame(std::vector<uint8_t>(640 * 480 * 2)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,91 +246,64 @@ INSTANTIATE_TEST_SUITE_P(
                     -ENODEV}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CaptureDevice, PulledOutMidStreamStopsStreamingAndReleasesOnClose) {
-    FakeV4l2Device fake;
-    FrameSinks sinks;
-    RecordingSink sink;
-    sinks.set(FrameSinks::CapturePanel, &sink);
-    auto device = std::make_unique<CCaptureDevice>(cameraEntry(), sinks, fake.calls());
-    ASSERT_EQ(device->Open(), 0);
-    ASSERT_TRUE(fake.pushFrame(nativeSample(V4L2_PIX_FMT_YUYV, 640, 480)));
-    ASSERT_TRUE(sink.waitForFrames(1));
+TEST_F(CaptureDevice, PulledOutMidStreamStopsStreamingAndReleasesOnClose) {
+    CCaptureDevice& device = rig.make();
+    ASSERT_EQ(device.Open(), 0);
+    ASSERT_TRUE(rig.pushSample());
+    ASSERT_TRUE(rig.sink.waitForFrames(1));
 
-    fake.unplug();
+    rig.fake.unplug();
     const auto end = std::chrono::steady_clock::now() + 5s;
-    while (device->isStreaming() && std::chrono::steady_clock::now() < end)
+    while (device.isStreaming() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(5ms);
-    EXPECT_FALSE(device->isStreaming());
-    device->SetLightMode(2); // on a vanished camera: harmless
-    device.reset();
-    EXPECT_EQ(fake.openDescriptors(), 0);
-    EXPECT_EQ(fake.mappedBuffers(), 0);
-    EXPECT_EQ(sink.frames(), 1);
-    sinks.clear(&sink);
+    EXPECT_FALSE(device.isStreaming());
+    device.SetLightMode(2); // on a vanished camera: harmless
+    rig.device.reset();
+    EXPECT_EQ(rig.fake.openDescriptors(), 0);
+    EXPECT_EQ(rig.fake.mappedBuffers(), 0);
+    EXPECT_EQ(rig.sink.frames(), 1);
 }
 
-TEST(CaptureDevice, ReopenStartsAFreshStream) {
-    FakeV4l2Device fake;
-    FrameSinks sinks;
-    RecordingSink sink;
-    sinks.set(FrameSinks::CapturePanel, &sink);
-    CCaptureDevice device(cameraEntry(), sinks, fake.calls());
+TEST_F(CaptureDevice, ReopenStartsAFreshStream) {
+    CCaptureDevice& device = rig.make();
     ASSERT_EQ(device.Open(), 0);
     ASSERT_EQ(device.Open(), 0);
-    EXPECT_EQ(fake.openDescriptors(), 2); // video node and button node, once each
-    ASSERT_TRUE(fake.pushFrame(nativeSample(V4L2_PIX_FMT_YUYV, 640, 480)));
-    EXPECT_TRUE(sink.waitForFrames(1));
-    sinks.clear(&sink);
+    EXPECT_EQ(rig.fake.openDescriptors(), 2); // video node and button node, once each
+    ASSERT_TRUE(rig.pushSample());
+    EXPECT_TRUE(rig.sink.waitForFrames(1));
 }
 
-TEST(CaptureDevice, OnlyAPressOfTheCameraKeyIsAButton) {
-    FakeV4l2Device fake;
-    FrameSinks sinks;
-    RecordingSink sink;
-    sinks.set(FrameSinks::CapturePanel, &sink);
-    CCaptureDevice device(cameraEntry(), sinks, fake.calls());
-    ASSERT_EQ(device.Open(), 0);
-    fake.pressButton(KEY_CAMERA, 1);
-    fake.pressButton(KEY_CAMERA, 0); // release
-    fake.pressButton(KEY_CAMERA, 2); // auto-repeat
-    fake.pressButton(KEY_VOLUMEUP, 1);
-    ASSERT_TRUE(sink.waitForButtons(1));
+TEST_F(CaptureDevice, OnlyAPressOfTheCameraKeyIsAButton) {
+    ASSERT_EQ(rig.make().Open(), 0);
+    rig.fake.pressButton(KEY_CAMERA, 1);
+    rig.fake.pressButton(KEY_CAMERA, 0); // release
+    rig.fake.pressButton(KEY_CAMERA, 2); // auto-repeat
+    rig.fake.pressButton(KEY_VOLUMEUP, 1);
+    ASSERT_TRUE(rig.sink.waitForButtons(1));
     // A frame after the key events proves they have all been read.
-    ASSERT_TRUE(fake.pushFrame(nativeSample(V4L2_PIX_FMT_YUYV, 640, 480)));
-    ASSERT_TRUE(sink.waitForFrames(1));
+    ASSERT_TRUE(rig.pushSample());
+    ASSERT_TRUE(rig.sink.waitForFrames(1));
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(sink.buttons(), 1);
-    sinks.clear(&sink);
+    EXPECT_EQ(rig.sink.buttons(), 1);
 }
 
-TEST(CaptureDevice, CameraWithoutAButtonStreams) {
-    FakeV4l2Device fake;
-    FrameSinks sinks;
-    RecordingSink sink;
-    sinks.set(FrameSinks::CapturePanel, &sink);
-    CCaptureDevice device(cameraEntry(false), sinks, fake.calls());
-    ASSERT_EQ(device.Open(), 0);
-    EXPECT_EQ(fake.openDescriptors(), 1);
-    ASSERT_TRUE(fake.pushFrame(nativeSample(V4L2_PIX_FMT_YUYV, 640, 480)));
-    EXPECT_TRUE(sink.waitForFrames(1));
-    sinks.clear(&sink);
+TEST_F(CaptureDevice, CameraWithoutAButtonStreams) {
+    ASSERT_EQ(rig.make(false).Open(), 0);
+    EXPECT_EQ(rig.fake.openDescriptors(), 1);
+    ASSERT_TRUE(rig.pushSample());
+    EXPECT_TRUE(rig.sink.waitForFrames(1));
 }
 
-TEST(CaptureDevice, NoSinkCallAfterTheSinkIsClearedOrTheDeviceDestroyed) {
-    FakeV4l2Device fake;
-    FrameSinks sinks;
-    RecordingSink sink;
-    sinks.set(FrameSinks::CapturePanel, &sink);
-    auto device = std::make_unique<CCaptureDevice>(cameraEntry(), sinks, fake.calls());
-    ASSERT_EQ(device->Open(), 0);
-    ASSERT_TRUE(fake.pushFrame(nativeSample(V4L2_PIX_FMT_YUYV, 640, 480)));
-    ASSERT_TRUE(sink.waitForFrames(1));
-    sinks.clear(&sink);
-    fake.pushFrame(nativeSample(V4L2_PIX_FMT_YUYV, 640, 480));
+TEST_F(CaptureDevice, NoSinkCallAfterTheSinkIsClearedOrTheDeviceDestroyed) {
+    ASSERT_EQ(rig.make().Open(), 0);
+    ASSERT_TRUE(rig.pushSample());
+    ASSERT_TRUE(rig.sink.waitForFrames(1));
+    rig.sinks.clear(&rig.sink);
+    rig.pushSample();
     std::this_thread::sleep_for(100ms);
-    device.reset();
-    EXPECT_EQ(sink.frames(), 1);
-    EXPECT_FALSE(fake.streaming());
+    rig.device.reset();
+    EXPECT_EQ(rig.sink.frames(), 1);
+    EXPECT_FALSE(rig.fake.streaming());
 }
 
 } // namespace

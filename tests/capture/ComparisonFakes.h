@@ -4,6 +4,7 @@
 #include "CameraDevice.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -19,8 +20,7 @@ struct ComparisonFixture {
 
     ComparisonFixture() {
         TextLookup::chooseLanguageFile(2);
-        app.setTipHandler(
-            [this](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+        TipRecorder::install(app, tips);
     }
 };
 

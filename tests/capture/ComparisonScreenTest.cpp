@@ -3,6 +3,7 @@
 #include "CTessalyPicDlg.h"
 #include "CVideoViewDlg.h"
 #include "ComparisonFakes.h"
+#include "ComparisonIds.h"
 #include "CurrentMember.h"
 #include "DataPaths.h"
 #include "FrameSinks.h"
@@ -33,6 +34,8 @@
 
 namespace {
 
+using namespace ComparisonIds;
+
 const cv::Scalar kRed(0, 0, 220);
 const cv::Scalar kBlue(220, 0, 0);
 
@@ -56,8 +59,12 @@ bool nearly(const QColor& a, const QColor& b) {
            std::abs(a.blue() - b.blue()) <= 2;
 }
 
-QString labelText(const CTessalyPicDlg& screen, const char* id) {
-    return screen.findChild<QLabel*>(id)->text();
+QString name(int id) {
+    return QString::number(id);
+}
+
+QString labelText(const CTessalyPicDlg& screen, int id) {
+    return screen.findChild<QLabel*>(name(id))->text();
 }
 
 class ComparisonScreenTest : public ::testing::Test {
@@ -79,7 +86,7 @@ protected:
     void TearDown() override {
         screen.reset();
         CurrentMember::set(nullptr);
-        CTessalyPicDlg::setOpenDialogHook({});
+        CTessalyPicDlg::setOpenDialogHookForTesting({});
         PageExport::setSeamsForTesting({});
     }
 
@@ -101,20 +108,20 @@ protected:
 TEST_F(ComparisonScreenTest, HeaderShowsTheMemberOrTheGuestValuesWithOrganisationAndDate) {
     ASSERT_TRUE(Presetting::writeOrgName(f.app, QString::fromUtf8("美丽沙龙")));
     screen->refreshControls();
-    EXPECT_EQ(labelText(*screen, "1106"), "Li");
-    EXPECT_EQ(labelText(*screen, "1108"), "Female");
-    EXPECT_EQ(labelText(*screen, "1110"), "31");
-    EXPECT_EQ(labelText(*screen, "1117"), QString::fromUtf8("美丽沙龙"));
+    EXPECT_EQ(labelText(*screen, kNameValue), "Li");
+    EXPECT_EQ(labelText(*screen, kSexValue), "Female");
+    EXPECT_EQ(labelText(*screen, kAgeValue), "31");
+    EXPECT_EQ(labelText(*screen, kSalonValue), QString::fromUtf8("美丽沙龙"));
     const QDate today = QDate::currentDate();
-    EXPECT_EQ(labelText(*screen, "1118"),
+    EXPECT_EQ(labelText(*screen, kDateValue),
               QString::asprintf("%4d-%2d-%2d", today.year(), today.month(), today.day()));
-    EXPECT_EQ(labelText(*screen, "1101"), TextLookup::text("IDS_MEMBER_NAME"));
+    EXPECT_EQ(labelText(*screen, kNameCaption), TextLookup::text("IDS_MEMBER_NAME"));
 
     member.selected = 0;
     screen->refreshControls();
-    EXPECT_EQ(labelText(*screen, "1106"), "Customer");
-    EXPECT_EQ(labelText(*screen, "1108"), "-");
-    EXPECT_EQ(labelText(*screen, "1110"), "-");
+    EXPECT_EQ(labelText(*screen, kNameValue), "Customer");
+    EXPECT_EQ(labelText(*screen, kSexValue), "-");
+    EXPECT_EQ(labelText(*screen, kAgeValue), "-");
 }
 
 struct ClickCase {
@@ -133,7 +140,7 @@ TEST_P(DoubleClick, OpensTheChooserOnlyInsideAComparedPicture) {
     const ClickCase& c = GetParam();
     const QString file = writePicture("face.jpg", kRed);
     QStringList starts;
-    CTessalyPicDlg::setOpenDialogHook([&](QWidget*, const QString& start) {
+    CTessalyPicDlg::setOpenDialogHookForTesting([&](QWidget*, const QString& start) {
         starts << start;
         return file;
     });
@@ -172,24 +179,24 @@ TEST_F(ComparisonScreenTest, ASecondPictureReplacesTheFirstAndAnUnreadableOneKee
     ASSERT_EQ(f.tips.size(), 1);
     EXPECT_TRUE(f.tips[0].startsWith("1:"));
     EXPECT_TRUE(nearly(colourAt(*screen, middle), QColor(0, 0, 220))) << "nothing lost";
-    EXPECT_TRUE(screen->findChild<CGdipButton*>("1209")->isVisible());
+    EXPECT_TRUE(screen->findChild<CGdipButton*>(name(kEnlarge[3]))->isVisible());
 
     EXPECT_FALSE(screen->loadPicture(2, f.dir.file("missing.jpg")));
     EXPECT_TRUE(screen->picture(2).empty());
-    EXPECT_TRUE(screen->findChild<QLabel*>("1121")->isVisible());
+    EXPECT_TRUE(screen->findChild<QLabel*>(name(kHints[2]))->isVisible());
 }
 
 TEST_F(ComparisonScreenTest, PauseKeepsTheFrozenFrameAcrossRepaintsAndFrameSizes) {
-    f.app.m_bCameraStreaming = 1;
+    screen->setCameraState(true, false);
     screen->show();
-    auto* play = screen->findChild<CGdipButton*>("1105");
+    auto* play = screen->findChild<CGdipButton*>(name(kPlay));
     EXPECT_TRUE(play->isEnabled());
     EXPECT_EQ(play->labelText(), TextLookup::text("IDS_STOP"));
 
     const QPoint live = area(0).center();
     deliverFromCamera(sinks, frameOf(kRed));
     EXPECT_TRUE(nearly(colourAt(*screen, live), QColor(220, 0, 0)));
-    EXPECT_FALSE(screen->findChild<QLabel*>("1119")->isVisible());
+    EXPECT_FALSE(screen->findChild<QLabel*>(name(kHints[0]))->isVisible());
 
     play->click();
     EXPECT_TRUE(screen->isPaused());
@@ -207,7 +214,7 @@ TEST_F(ComparisonScreenTest, PauseKeepsTheFrozenFrameAcrossRepaintsAndFrameSizes
 }
 
 TEST_F(ComparisonScreenTest, CameraButtonTogglesPlayAndStop) {
-    f.app.m_bCameraStreaming = 1;
+    screen->setCameraState(true, false);
     screen->show();
     std::thread([&] { sinks.deliverButton(); }).join();
     QCoreApplication::processEvents();
@@ -224,35 +231,34 @@ TEST_F(ComparisonScreenTest, CameraButtonTogglesPlayAndStop) {
 
 TEST_F(ComparisonScreenTest, WithoutACameraTheLiveAreaIsEmptyAndPlayIsDisabled) {
     screen->show();
-    auto* play = screen->findChild<CGdipButton*>("1105");
+    auto* play = screen->findChild<CGdipButton*>(name(kPlay));
     EXPECT_FALSE(play->isEnabled());
     EXPECT_EQ(play->labelText(), TextLookup::text("IDS_PLAY"));
-    EXPECT_TRUE(screen->findChild<QLabel*>("1119")->isVisible());
-    EXPECT_EQ(screen->findChild<QLabel*>("1119")->text(), TextLookup::text("IDS_COMPARE_PAUSE"));
+    EXPECT_TRUE(screen->findChild<QLabel*>(name(kHints[0]))->isVisible());
+    EXPECT_EQ(screen->findChild<QLabel*>(name(kHints[0]))->text(),
+              TextLookup::text("IDS_COMPARE_PAUSE"));
     QDir().mkpath(TempProgramFolder::artifactsFolder());
     screen->screenPicture().save(TempProgramFolder::artifactsFolder() + "comparison_empty.png");
 }
 
 TEST_F(ComparisonScreenTest, CameraPulledOutEmptiesTheLiveAreaUnlessFrozen) {
-    f.app.m_bCameraStreaming = 1;
+    screen->setCameraState(true, false);
     screen->show();
     deliverFromCamera(sinks, frameOf(kRed));
     const QPoint live = area(0).center();
     ASSERT_TRUE(nearly(colourAt(*screen, live), QColor(220, 0, 0)));
 
-    f.app.m_bCameraStreaming = 0; // no frame tells the screen; it notices by itself
-    QTest::qWait(700);
-    EXPECT_TRUE(screen->findChild<QLabel*>("1119")->isVisible());
-    EXPECT_FALSE(screen->findChild<CGdipButton*>("1105")->isEnabled());
+    screen->setCameraState(false, false); // no frame tells the screen; the connection does
+    EXPECT_TRUE(screen->findChild<QLabel*>(name(kHints[0]))->isVisible());
+    EXPECT_FALSE(screen->findChild<CGdipButton*>(name(kPlay))->isEnabled());
     EXPECT_FALSE(nearly(colourAt(*screen, live), QColor(220, 0, 0)));
 
-    f.app.m_bCameraStreaming = 1;
+    screen->setCameraState(true, false);
     deliverFromCamera(sinks, frameOf(kRed));
     screen->togglePaused();
-    f.app.m_bCameraStreaming = 0;
-    QTest::qWait(700);
+    screen->setCameraState(false, false);
     EXPECT_TRUE(nearly(colourAt(*screen, live), QColor(220, 0, 0))) << "the frozen frame stays";
-    EXPECT_TRUE(screen->findChild<CGdipButton*>("1105")->isEnabled()) << "and can be released";
+    EXPECT_TRUE(screen->findChild<CGdipButton*>(name(kPlay))->isEnabled()) << "and can be released";
 }
 
 TEST_F(ComparisonScreenTest, EnlargeButtonOpensTheImageViewerOnThatPicture) {
@@ -267,7 +273,7 @@ TEST_F(ComparisonScreenTest, EnlargeButtonOpensTheImageViewerOnThatPicture) {
             }
         }
     });
-    screen->findChild<CGdipButton*>("1208")->click();
+    screen->findChild<CGdipButton*>(name(kEnlarge[2]))->click();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.size(), cv::Size(320, 240));
     EXPECT_EQ(shown.at<cv::Vec3b>(5, 5), cv::Vec3b(220, 0, 0));
@@ -275,7 +281,7 @@ TEST_F(ComparisonScreenTest, EnlargeButtonOpensTheImageViewerOnThatPicture) {
 
 TEST_F(ComparisonScreenTest, LightChoiceSwitchesTheCameraTwice300msApart) {
     screen->show();
-    screen->findChild<QRadioButton*>("1301")->click();
+    screen->findChild<QRadioButton*>(name(kLights[2]))->click();
     ASSERT_EQ(camera->calls.size(), 1u);
     EXPECT_EQ(camera->calls[0].mode, 3);
     QTest::qWait(500);
@@ -285,15 +291,15 @@ TEST_F(ComparisonScreenTest, LightChoiceSwitchesTheCameraTwice300msApart) {
     EXPECT_EQ(screen->lightChoice(), 2);
 
     camera.reset();
-    screen->findChild<QRadioButton*>("1299")->click();
+    screen->findChild<QRadioButton*>(name(kLights[0]))->click();
     QTest::qWait(400);
-    EXPECT_TRUE(screen->findChild<QRadioButton*>("1299")->isChecked());
+    EXPECT_TRUE(screen->findChild<QRadioButton*>(name(kLights[0]))->isChecked());
     EXPECT_EQ(screen->lightChoice(), 0);
 }
 
 TEST_F(ComparisonScreenTest, CameraGoneBetweenTheTwoLightCallsIsNotCalledAgain) {
     screen->show();
-    screen->findChild<QRadioButton*>("1300")->click();
+    screen->findChild<QRadioButton*>(name(kLights[1]))->click();
     camera.reset();
     QTest::qWait(450); // a dangling device would crash here
     SUCCEED();
@@ -430,32 +436,29 @@ TEST_F(ComparisonScreenTest, PrintedPageLeavesOutButtonsAndDoubleClickHints) {
     const QImage onScreen = screen->screenPicture();
     const QImage printed = PageExport::printPicture(screen->exportPage());
     ASSERT_EQ(printed.size(), onScreen.size());
-    for (const char* id : {"1105", "1104", "1103", "1299", "1120"}) {
-        const QRect r = screen->findChild<QWidget*>(id)->geometry();
+    for (int id : {kPlay, kSave, kPrint, kLights[0], kHints[1]}) {
+        const QRect r = screen->findChild<QWidget*>(name(id))->geometry();
         EXPECT_NE(printed.copy(r), onScreen.copy(r)) << id << " is printed";
-        EXPECT_TRUE(screen->findChild<QWidget*>(id)->isVisible()) << id << " is back on screen";
+        EXPECT_TRUE(screen->findChild<QWidget*>(name(id))->isVisible())
+            << id << " is back on screen";
     }
     EXPECT_EQ(printed.copy(area(0)), onScreen.copy(area(0))) << "the pictures are the page";
 }
 
 TEST_F(ComparisonScreenTest, WithTheWifiCameraTheLiveAreaSaysUsbOnlyAndPlayIsOff) {
-    f.app.m_bNetCameraMode = 1;
-    f.app.m_bCameraStreaming = 1;
+    screen->setCameraState(true, true);
     screen->show();
-    screen->refreshControls();
-    auto* hint = screen->findChild<QLabel*>("1119");
+    auto* hint = screen->findChild<QLabel*>(name(kHints[0]));
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->text(), TextLookup::text("IDS_COMPARE_WIFI"));
-    EXPECT_FALSE(screen->findChild<CGdipButton*>("1105")->isEnabled());
+    EXPECT_FALSE(screen->findChild<CGdipButton*>(name(kPlay))->isEnabled());
     std::thread([&] { sinks.deliverButton(); }).join();
     QCoreApplication::processEvents();
     EXPECT_FALSE(screen->isPaused()) << "nor does the camera's button pause";
 
-    f.app.m_bNetCameraMode = 0;
-    screen->refreshControls();
+    screen->setCameraState(true, false);
     EXPECT_EQ(hint->text(), TextLookup::text("IDS_COMPARE_PAUSE"));
-    EXPECT_TRUE(screen->findChild<CGdipButton*>("1105")->isEnabled());
-    f.app.m_bCameraStreaming = 0;
+    EXPECT_TRUE(screen->findChild<CGdipButton*>(name(kPlay))->isEnabled());
 }
 
 TEST_F(ComparisonScreenTest, PdfExportWritesTheChosenFileWithItsExtension) {
@@ -483,7 +486,7 @@ TEST_F(ComparisonScreenTest, PdfExportWritesTheChosenFileWithItsExtension) {
 }
 
 TEST_F(ComparisonScreenTest, DoubleClickOnTheLiveAreaOpensTheVideoViewerWithTheFrozenFrame) {
-    f.app.m_bCameraStreaming = 1;
+    screen->setCameraState(true, false);
     screen->show();
     deliverFromCamera(sinks, frameOf(kRed));
     screen->togglePaused();
@@ -504,7 +507,7 @@ TEST_F(ComparisonScreenTest, DoubleClickOnTheLiveAreaOpensTheVideoViewerWithTheF
 }
 
 TEST_F(ComparisonScreenTest, ScreenCanBeDestroyedWhileTheCameraDelivers) {
-    f.app.m_bCameraStreaming = 1;
+    screen->setCameraState(true, false);
     screen->show();
     std::atomic<bool> stop{false};
     const cv::Mat frame = frameOf(kRed);
@@ -531,7 +534,7 @@ namespace {
 // frame. The picture is left in the artifacts folder for people to look at; on
 // a real display VELATRIX_LOOK_MS keeps the window up that long for a screenshot.
 TEST_F(ComparisonScreenTest, LooksRightWithThreePicturesAndAFrozenLiveFrame) {
-    f.app.m_bCameraStreaming = 1;
+    screen->setCameraState(true, false);
     ASSERT_TRUE(Presetting::writeOrgName(f.app, "Velatrix Salon"));
     screen->resize(1020, 974);
     screen->show();

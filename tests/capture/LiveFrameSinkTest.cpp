@@ -16,17 +16,6 @@
 
 namespace {
 
-TEST(LiveFrameSinkTest, ToImageKeepsColoursAndRefusesOtherPictures) {
-    cv::Mat bgr(3, 5, CV_8UC3, cv::Scalar(10, 20, 30));
-    const QImage image = LiveFrameSink::toImage(bgr(cv::Rect(1, 1, 3, 2)));
-    ASSERT_EQ(image.size(), QSize(3, 2));
-    EXPECT_EQ(image.pixelColor(2, 1), QColor(30, 20, 10));
-    bgr.setTo(cv::Scalar::all(0));
-    EXPECT_EQ(image.pixelColor(0, 0), QColor(30, 20, 10)) << "a copy";
-    EXPECT_TRUE(LiveFrameSink::toImage(cv::Mat(2, 2, CV_8UC1)).isNull());
-    EXPECT_TRUE(LiveFrameSink::toImage(cv::Mat()).isNull());
-}
-
 // Many frames, one repaint; the button arrives on the context's thread.
 TEST(LiveFrameSinkTest, RepaintsAreMergedAndTheButtonIsPosted) {
     QObject context;

@@ -5,6 +5,7 @@
 #include "CPreviewDlg.h"
 #include "CTessalyApp.h"
 #include "CameraMessage.h"
+#include "CaptureIds.h"
 #include "CurrentMember.h"
 #include "DataPaths.h"
 #include "FakeCamera.h"
@@ -14,6 +15,7 @@
 #include "SkinAnalyses.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -32,6 +34,8 @@
 
 namespace {
 
+using namespace CaptureIds;
+
 QString text(const char* key) {
     return TextLookup::text(key);
 }
@@ -44,8 +48,7 @@ QString lightText(int light) {
 class PreviewDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.setTipHandler(
-            [this](const QString& t, int kind) { tips << QString::number(kind) + ':' + t; });
+        TipRecorder::install(app, tips);
         window.resize(1370, 850);
         window.show();
     }
@@ -86,17 +89,18 @@ protected:
         ASSERT_NE(timer, nullptr) << id;
         QMetaObject::invokeMethod(timer, "timeout");
     }
-    bool shown(const char* id) const {
-        auto* w = panel->findChild<QWidget*>(QString::fromLatin1(id));
+    bool shown(const QString& name) const {
+        auto* w = panel->findChild<QWidget*>(name);
         return w && w->isVisibleTo(panel.get());
     }
-    CGdipButton* button(const char* id) const {
-        return panel->findChild<CGdipButton*>(QString::fromLatin1(id));
+    bool shown(int id) const { return shown(QString::number(id)); }
+    CGdipButton* button(int id) const {
+        return panel->findChild<CGdipButton*>(QString::number(id));
     }
-    void click(const char* id) { button(id)->click(); }
+    void click(int id) { button(id)->click(); }
     void capture(int value) {
         cameras.pushFrame(solidFrame(value, value, value));
-        click("1056");
+        click(kCaptureButton);
     }
     int slotValue(int slot) const {
         const cv::Mat& m = panel->sequence().picture(slot);
@@ -123,20 +127,22 @@ protected:
 TEST_F(PreviewDlgTest, StartsWaitingAndShowsTheControlsOnceTheCameraStreams) {
     cameras.plugIn();
     make();
-    EXPECT_TRUE(shown("1013")) << "waiting animation";
-    for (const char* id : {"1011", "1056", "1057", "1097", "1297", "1054", "1055", "1111"})
+    EXPECT_TRUE(shown(kWaiting)) << "waiting animation";
+    for (int id : {kVideo, kCaptureButton, kModeSwitch, kTipLine, kRealTimeCheck, kStartAnalysis,
+                   kRetake, kFullFaceThumbs[0]})
         EXPECT_FALSE(shown(id)) << id;
     EXPECT_TRUE(panel->isTimerActive(14));
     EXPECT_EQ(panel->lightBadgeText(), QString()) << "no light named without a picture";
-    EXPECT_EQ(panel->findChild<QWidget*>("1011")->geometry(),
+    EXPECT_EQ(panel->findChild<QWidget*>(QString::number(kVideo))->geometry(),
               QRect((1370 - 640) * 11 / 25, 40, 640, 480));
 
     fire(14);
-    EXPECT_EQ(app.m_bCameraStreaming.load(), 1);
-    EXPECT_FALSE(shown("1013"));
-    for (const char* id : {"1011", "1056", "1057", "1097", "1297", "1111", "1257"})
+    EXPECT_EQ(app.m_bCameraStreaming, 1);
+    EXPECT_FALSE(shown(kWaiting));
+    for (int id : {kVideo, kCaptureButton, kModeSwitch, kTipLine, kRealTimeCheck,
+                   kFullFaceThumbs[0], kFullFaceThumbs[5]})
         EXPECT_TRUE(shown(id)) << id;
-    for (const char* id : {"1054", "1055", "1115", "1012"})
+    for (int id : {kStartAnalysis, kRetake, kSingleThumbs[0], kLiveResult})
         EXPECT_FALSE(shown(id)) << id;
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_forehead"));
     EXPECT_EQ(panel->lightBadgeText(), lightText(1));
@@ -164,18 +170,18 @@ TEST_F(PreviewDlgTest, SixFullFaceCapturesWalkThePromptsAndLights) {
     };
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i + 1);
-        EXPECT_TRUE(shown("1056"));
+        EXPECT_TRUE(shown(kCaptureButton));
         capture(10 * (i + 1));
         EXPECT_EQ(panel->tipText(), text(steps[i].prompt));
         ASSERT_FALSE(cameras.lights.empty());
         EXPECT_EQ(cameras.lights.back(), steps[i].light);
-        EXPECT_EQ(shown("1055"), steps[i].retakeShown);
+        EXPECT_EQ(shown(kRetake), steps[i].retakeShown);
         EXPECT_EQ(slotValue(i + 1), 10 * (i + 1));
         EXPECT_EQ(panel->lightBadgeText(), lightText(steps[i].light)) << "the light is named";
     }
     EXPECT_EQ(cameras.lights, (std::vector<int>{1, 2, 2, 2, 3, 1}));
-    EXPECT_FALSE(shown("1056"));
-    EXPECT_TRUE(shown("1054"));
+    EXPECT_FALSE(shown(kCaptureButton));
+    EXPECT_TRUE(shown(kStartAnalysis));
     // A seventh frame changes no slot.
     cameras.pushFrame(solidFrame(99, 99, 99));
     EXPECT_EQ(slotValue(6), 60);
@@ -185,36 +191,36 @@ TEST_F(PreviewDlgTest, RetakeAfterSixReleasesOnlyTheLastAndDropsOldResults) {
     streaming();
     for (int i = 1; i <= 6; ++i)
         capture(i);
-    click("1055");
+    click(kRetake);
     EXPECT_FALSE(panel->sequence().isFilled(6));
     EXPECT_EQ(slotValue(5), 5);
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_Nose"));
-    EXPECT_TRUE(shown("1056"));
-    EXPECT_FALSE(shown("1054"));
-    EXPECT_TRUE(shown("1055"));
+    EXPECT_TRUE(shown(kCaptureButton));
+    EXPECT_FALSE(shown(kStartAnalysis));
+    EXPECT_TRUE(shown(kRetake));
     EXPECT_EQ(cameras.lights.back(), 3);
     EXPECT_EQ(discards, 1);
 
     for (int i = 5; i >= 1; --i)
-        click("1055");
+        click(kRetake);
     EXPECT_EQ(panel->sequence().nextSlot(), 1);
-    EXPECT_FALSE(shown("1055")) << "nothing left to retake";
+    EXPECT_FALSE(shown(kRetake)) << "nothing left to retake";
     EXPECT_EQ(cameras.lights.back(), 1);
 }
 
 TEST_F(PreviewDlgTest, OneSingleAreaPressGivesThreeCapturesUnderThreeLights) {
     streaming();
-    click("1057");
+    click(kModeSwitch);
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_SINGLE"));
-    EXPECT_FALSE(shown("1111"));
-    EXPECT_TRUE(shown("1115"));
-    EXPECT_EQ(button("1057")->labelText(), text("IDS_EXCHANGE_FULLFACE"));
-    EXPECT_EQ(button("1055")->labelText(), text("IDS_RETAKE"));
+    EXPECT_FALSE(shown(kFullFaceThumbs[0]));
+    EXPECT_TRUE(shown(kSingleThumbs[0]));
+    EXPECT_EQ(button(kModeSwitch)->labelText(), text("IDS_EXCHANGE_FULLFACE"));
+    EXPECT_EQ(button(kRetake)->labelText(), text("IDS_RETAKE"));
     cameras.lights.clear();
 
     capture(11);
-    EXPECT_FALSE(button("1056")->isEnabled());
-    EXPECT_EQ(button("1056")->labelText(), text("IDS_WAIT"));
+    EXPECT_FALSE(button(kCaptureButton)->isEnabled());
+    EXPECT_EQ(button(kCaptureButton)->labelText(), text("IDS_WAIT"));
     EXPECT_TRUE(panel->tipEmphasis());
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_nomove"));
     EXPECT_TRUE(panel->isTimerActive(15));
@@ -234,23 +240,23 @@ TEST_F(PreviewDlgTest, OneSingleAreaPressGivesThreeCapturesUnderThreeLights) {
     // The step after the last capture ends the sequence.
     EXPECT_TRUE(panel->isTimerActive(15));
     fire(15);
-    EXPECT_TRUE(button("1056")->isEnabled());
-    EXPECT_EQ(button("1056")->labelText(), text("IDS_CAPTURE"));
-    EXPECT_FALSE(shown("1056"));
-    EXPECT_TRUE(shown("1054"));
-    EXPECT_TRUE(shown("1055"));
+    EXPECT_TRUE(button(kCaptureButton)->isEnabled());
+    EXPECT_EQ(button(kCaptureButton)->labelText(), text("IDS_CAPTURE"));
+    EXPECT_FALSE(shown(kCaptureButton));
+    EXPECT_TRUE(shown(kStartAnalysis));
+    EXPECT_TRUE(shown(kRetake));
     EXPECT_FALSE(panel->isTimerActive(18));
     EXPECT_FALSE(panel->tipEmphasis());
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_FINISH_SINGLE")) << "three pictures, not six";
 
-    click("1055");
+    click(kRetake);
     EXPECT_EQ(panel->sequence().nextSlot(), 1) << "single-area retake releases all";
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_SINGLE"));
 }
 
 TEST_F(PreviewDlgTest, SingleAreaStepsComeTwoSecondsApartOnTheRealTimers) {
     streaming();
-    click("1057");
+    click(kModeSwitch);
     // The white light of start-up and of the switch, and its repeat, out of the way.
     fire(22);
     fire(19);
@@ -258,7 +264,7 @@ TEST_F(PreviewDlgTest, SingleAreaStepsComeTwoSecondsApartOnTheRealTimers) {
     QElapsedTimer clock;
     clock.start();
     cameras.lights.clear();
-    click("1056");
+    click(kCaptureButton);
     std::vector<qint64> at{clock.elapsed()};
     while (cameras.lights.size() < 6 && clock.elapsed() < 12000) { // each light is sent twice
         const std::size_t before = cameras.lights.size();
@@ -273,26 +279,26 @@ TEST_F(PreviewDlgTest, SingleAreaStepsComeTwoSecondsApartOnTheRealTimers) {
         EXPECT_LE(at[i] - at[i - 1], 3500);
     }
     EXPECT_EQ(cameras.lights, (std::vector<int>{2, 2, 3, 3, 1, 1}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("1054"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(kStartAnalysis); }, 3000));
 }
 
 TEST_F(PreviewDlgTest, ModeSwitchReleasesCapturesAndStopsASequence) {
     streaming();
     capture(1);
     capture(2);
-    click("1057");
+    click(kModeSwitch);
     EXPECT_EQ(panel->sequence().nextSlot(), 1);
     EXPECT_EQ(cameras.lights.back(), 1);
     capture(3); // single area: starts a sequence
     EXPECT_TRUE(panel->isTimerActive(15));
-    click("1057");
+    click(kModeSwitch);
     EXPECT_FALSE(panel->isTimerActive(15));
     EXPECT_FALSE(panel->isTimerActive(18));
     EXPECT_FALSE(panel->tipEmphasis());
     EXPECT_EQ(panel->sequence().nextSlot(), 1);
-    EXPECT_TRUE(shown("1111"));
-    EXPECT_FALSE(shown("1117"));
-    EXPECT_TRUE(button("1056")->isEnabled());
+    EXPECT_TRUE(shown(kFullFaceThumbs[0]));
+    EXPECT_FALSE(shown(kSingleThumbs[1]));
+    EXPECT_TRUE(button(kCaptureButton)->isEnabled());
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_forehead"));
 }
 
@@ -300,7 +306,7 @@ TEST_F(PreviewDlgTest, StartAnalysisNeedsAllSixThenFillsTheItemsAndHandsBack) {
     streaming();
     for (int i = 1; i <= 5; ++i)
         capture(i * 20);
-    click("1054");
+    click(kStartAnalysis);
     EXPECT_EQ(tips, QStringList{"1:" + text("IDS_NOT_FINISH")});
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(panel->sequence().nextSlot(), 6) << "the five captures stay";
@@ -309,12 +315,12 @@ TEST_F(PreviewDlgTest, StartAnalysisNeedsAllSixThenFillsTheItemsAndHandsBack) {
     // A loaded visit may have left an item without a picture.
     items[kTexture].detectionImage.release();
     cameras.pushFrame(solidFrame(120, 120, 120, 1280, 720));
-    click("1056");
-    click("1054");
+    click(kCaptureButton);
+    click(kStartAnalysis);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_ANALYSISING"));
-    EXPECT_FALSE(shown("1011"));
-    EXPECT_FALSE(shown("1054"));
+    EXPECT_FALSE(shown(kVideo));
+    EXPECT_FALSE(shown(kStartAnalysis));
     const std::pair<int, int> expected[] = {
         {kWaterOil, 20},   {kGloss, 20},  {kTexture, 40},      {kSkinColour, 60},
         {kRedStreaks, 80}, {kSpots, 100}, {kSensitivity, 100}, {kPores, 120},
@@ -329,8 +335,8 @@ TEST_F(PreviewDlgTest, StartAnalysisNeedsAllSixThenFillsTheItemsAndHandsBack) {
 
     panel->returnToCaptureLayout();
     EXPECT_EQ(panel->sequence().nextSlot(), 1);
-    EXPECT_TRUE(shown("1011"));
-    EXPECT_TRUE(shown("1056"));
+    EXPECT_TRUE(shown(kVideo));
+    EXPECT_TRUE(shown(kCaptureButton));
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_forehead"));
 }
 
@@ -352,7 +358,7 @@ TEST_F(PreviewDlgTest, CameraButtonCapturesOrStartsOnlyWhenTheButtonWouldWork) {
          6, 1},
         {"single-area sequence running",
          [this] {
-             click("1057");
+             click(kModeSwitch);
              capture(1);
          },
          2, 0},
@@ -390,7 +396,7 @@ TEST_F(PreviewDlgTest, FramesOfANewSizeRecreateTheCurrentFrame) {
     EXPECT_EQ(panel->currentFrameCopy().size(), cv::Size(640, 480));
     cameras.pushFrame(solidFrame(4, 5, 6, 1280, 720));
     EXPECT_EQ(panel->currentFrameCopy().size(), cv::Size(1280, 720));
-    click("1056");
+    click(kCaptureButton);
     EXPECT_EQ(panel->sequence().picture(1).size(), cv::Size(1280, 720));
     // Not a colour picture: ignored.
     cameras.pushFrame(cv::Mat(480, 640, CV_8UC1, cv::Scalar(7)));
@@ -414,8 +420,8 @@ TEST_F(PreviewDlgTest, RealTimeDetectionRunsTheItemOfTheNextSlot) {
         return panel->liveResultCopy();
     };
     EXPECT_TRUE(live().empty()) << "off by default";
-    panel->findChild<QCheckBox*>("1297")->setChecked(true);
-    EXPECT_TRUE(shown("1012"));
+    panel->findChild<QCheckBox*>(QString::number(kRealTimeCheck))->setChecked(true);
+    EXPECT_TRUE(shown(kLiveResult));
     cv::Mat expected;
     shineRatio(frame, expected, true);
     EXPECT_EQ(cv::norm(live(), expected, cv::NORM_INF), 0.0) << "water/oil at slot 1";
@@ -425,8 +431,8 @@ TEST_F(PreviewDlgTest, RealTimeDetectionRunsTheItemOfTheNextSlot) {
     cv::circle(frame, {320, 240}, 6, cv::Scalar(10, 10, 10), -1);
     poreBlobs(frame, expected, true);
     EXPECT_EQ(cv::norm(live(), expected, cv::NORM_INF), 0.0) << "pores when all are filled";
-    panel->findChild<QCheckBox*>("1297")->setChecked(false);
-    EXPECT_FALSE(shown("1012"));
+    panel->findChild<QCheckBox*>(QString::number(kRealTimeCheck))->setChecked(false);
+    EXPECT_FALSE(shown(kLiveResult));
     EXPECT_TRUE(live().empty());
 }
 
@@ -436,30 +442,31 @@ TEST_F(PreviewDlgTest, CameraPulledOutWhileCapturingReleasesEverythingAndWaits) 
     capture(2);
     cameras.pullOut();
     panel->OnDeviceChange();
-    EXPECT_EQ(app.m_bCameraStreaming.load(), 0);
+    EXPECT_EQ(app.m_bCameraStreaming, 0);
     EXPECT_EQ(panel->cameraDevice(), nullptr);
     EXPECT_EQ(cameras.destroyed, cameras.created) << "the device and its thread are gone";
     EXPECT_EQ(panel->sequence().nextSlot(), 1);
-    EXPECT_FALSE(shown("1056"));
-    EXPECT_FALSE(shown("1011"));
-    EXPECT_TRUE(shown("1013"));
-    EXPECT_FALSE(shown("1022"));
+    EXPECT_FALSE(shown(kCaptureButton));
+    EXPECT_FALSE(shown(kVideo));
+    EXPECT_TRUE(shown(kWaiting));
+    EXPECT_FALSE(shown(kRetry));
     EXPECT_TRUE(panel->isTimerActive(17));
 
     fire(17);
     EXPECT_TRUE(shown("CConectFailDlg"));
-    EXPECT_TRUE(shown("1022"));
-    EXPECT_FALSE(shown("1013"));
-    EXPECT_TRUE(panel->findChild<QWidget*>("1102")->isVisibleTo(panel.get()));
+    EXPECT_TRUE(shown(kRetry));
+    EXPECT_FALSE(shown(kWaiting));
+    EXPECT_TRUE(panel->findChild<QWidget*>(QString::number(CConectFailDlg::kNetCameraButtonId))
+                    ->isVisibleTo(panel.get()));
 
     // Plugged back: a new device, frames again.
     cameras.plugIn();
     panel->OnDeviceChange();
     EXPECT_EQ(cameras.created, 2);
-    EXPECT_EQ(app.m_bCameraStreaming.load(), 1);
+    EXPECT_EQ(app.m_bCameraStreaming, 1);
     EXPECT_FALSE(shown("CConectFailDlg"));
-    EXPECT_FALSE(shown("1022"));
-    EXPECT_TRUE(shown("1056"));
+    EXPECT_FALSE(shown(kRetry));
+    EXPECT_TRUE(shown(kCaptureButton));
     cameras.pushFrame(solidFrame(77, 77, 77));
     EXPECT_EQ(panel->currentFrameCopy().at<cv::Vec3b>(0, 0)[0], 77);
 }
@@ -468,13 +475,13 @@ TEST_F(PreviewDlgTest, RetryWaitsFiveSecondsMoreForACamera) {
     make();
     fire(14);
     fire(17);
-    ASSERT_TRUE(shown("1022"));
-    click("1022");
-    EXPECT_FALSE(shown("1022"));
-    EXPECT_TRUE(shown("1013"));
+    ASSERT_TRUE(shown(kRetry));
+    click(kRetry);
+    EXPECT_FALSE(shown(kRetry));
+    EXPECT_TRUE(shown(kWaiting));
     EXPECT_TRUE(panel->isTimerActive(17));
     fire(17);
-    EXPECT_TRUE(shown("1022"));
+    EXPECT_TRUE(shown(kRetry));
 }
 
 TEST_F(PreviewDlgTest, ACameraThatCannotOpenLeavesThePanelWaiting) {
@@ -490,10 +497,10 @@ TEST_F(PreviewDlgTest, ACameraThatCannotOpenLeavesThePanelWaiting) {
         cameras.openStatus = c.status;
         make();
         fire(14);
-        EXPECT_EQ(app.m_bCameraStreaming.load(), 0);
+        EXPECT_EQ(app.m_bCameraStreaming, 0);
         EXPECT_EQ(panel->cameraDevice(), nullptr);
-        EXPECT_FALSE(shown("1056"));
-        EXPECT_TRUE(shown("1013"));
+        EXPECT_FALSE(shown(kCaptureButton));
+        EXPECT_TRUE(shown(kWaiting));
         EXPECT_EQ(tips.size(), c.permissionTip ? 1 : 0);
         if (c.permissionTip) {
             EXPECT_EQ(tips.value(0), "1:" + text("IDS_CAMERA_PERMISSION"));
@@ -510,7 +517,7 @@ TEST_F(PreviewDlgTest, WiFiCameraLostWithTwoCapturesKeepsThemAndRetryReconnects)
     fire(17);
     auto* notice = panel->findChild<CConectFailDlg*>("CConectFailDlg");
     EXPECT_EQ(notice->text(), text("IDS_CONNECT_FAIL"));
-    click("1102");
+    click(CConectFailDlg::kNetCameraButtonId);
     QCoreApplication::processEvents();
     ASSERT_EQ(networkStarts, 1);
     auto send = [&](QEvent::Type type, long long lParam) {
@@ -518,32 +525,32 @@ TEST_F(PreviewDlgTest, WiFiCameraLostWithTwoCapturesKeepsThemAndRetryReconnects)
         QCoreApplication::sendEvent(&panel->connection(), &message);
     };
     send(CameraMessage::WM_CAMERA_STREAM_OPENED, 1);
-    EXPECT_TRUE(shown("1056"));
+    EXPECT_TRUE(shown(kCaptureButton));
     EXPECT_FALSE(shown("CConectFailDlg"));
     for (int value : {1, 2}) {
         network->pushFrame(solidFrame(value, value, value));
-        click("1056");
+        click(kCaptureButton);
     }
     ASSERT_EQ(panel->sequence().nextSlot(), 3);
 
     network->running = false;
     send(CameraMessage::WM_CAMERA_CONNECTING, 0);
     EXPECT_EQ(panel->sequence().nextSlot(), 3) << "the captures taken are kept";
-    EXPECT_FALSE(shown("1056"));
-    EXPECT_TRUE(shown("1013"));
+    EXPECT_FALSE(shown(kCaptureButton));
+    EXPECT_TRUE(shown(kWaiting));
     fire(17);
     EXPECT_TRUE(shown("CConectFailDlg"));
     EXPECT_EQ(notice->text(), text("IDS_NETCAMERA_LOST")) << "worded for the Wi-Fi camera";
 
-    click("1022");
+    click(kRetry);
     EXPECT_EQ(networkStarts, 2) << "Retry asks the Wi-Fi camera again";
     send(CameraMessage::WM_CAMERA_STREAM_OPENED, 1);
-    EXPECT_TRUE(shown("1056"));
-    EXPECT_TRUE(shown("1055"));
+    EXPECT_TRUE(shown(kCaptureButton));
+    EXPECT_TRUE(shown(kRetake));
     EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_faceL"));
     EXPECT_EQ((std::vector<int>{slotValue(1), slotValue(2)}), (std::vector<int>{1, 2}));
     network->pushFrame(solidFrame(3, 3, 3));
-    click("1056");
+    click(kCaptureButton);
     EXPECT_EQ(slotValue(3), 3);
     panel.reset();
     EXPECT_EQ(networksAlive, 0) << "the panel stops its source when it goes";
@@ -552,9 +559,9 @@ TEST_F(PreviewDlgTest, WiFiCameraLostWithTwoCapturesKeepsThemAndRetryReconnects)
 TEST_F(PreviewDlgTest, GuestAndMemberFoldersAreMadeThroughTheSafeName) {
     make();
     EXPECT_EQ(app.m_strMemberImagePath, DataPaths::memberPictureFolder(app, "Guest"));
-    EXPECT_EQ(app.m_strReportPath, app.m_strAppPath + "Reports/Guest");
+    EXPECT_EQ(DataPaths::memberReportFolder(app, "Guest"), app.m_strAppPath + "Reports/Guest");
     EXPECT_TRUE(QDir(app.m_strMemberImagePath).exists());
-    EXPECT_TRUE(QDir(app.m_strReportPath).exists());
+    EXPECT_TRUE(QDir(app.m_strAppPath + "Reports/Guest").exists());
     panel.reset();
 
     MemberRecord member;
@@ -563,11 +570,10 @@ TEST_F(PreviewDlgTest, GuestAndMemberFoldersAreMadeThroughTheSafeName) {
     CurrentMember::set(&member);
     make();
     CurrentMember::set(nullptr);
-    EXPECT_EQ(app.m_strReportPath, DataPaths::memberReportFolder(app, member.name));
-    EXPECT_TRUE(QDir(app.m_strReportPath).exists());
-    EXPECT_TRUE(QDir(app.m_strReportPath)
-                    .canonicalPath()
-                    .startsWith(QDir(app.m_strAppPath + "Reports").canonicalPath() + '/'));
+    const QString reports = DataPaths::memberReportFolder(app, member.name);
+    EXPECT_TRUE(QDir(reports).exists());
+    EXPECT_TRUE(QDir(reports).canonicalPath().startsWith(
+        QDir(app.m_strAppPath + "Reports").canonicalPath() + '/'));
     EXPECT_FALSE(QDir(app.m_strAppPath + "a").exists());
 }
 
@@ -590,22 +596,23 @@ TEST_F(PreviewDlgTest, EnterAndEscapeAreSwallowedAndTheMiddleButtonOpensAbout) {
 TEST_F(PreviewDlgTest, ThumbnailsShowPlaceholdersUntilFilled) {
     streaming();
     panel->show();
-    auto pixelAt = [&](const char* id) {
+    auto pixelAt = [&](int id) {
         const QImage shot = panel->grab().toImage();
-        return shot.pixelColor(panel->findChild<QWidget*>(id)->geometry().center());
+        return shot.pixelColor(
+            panel->findChild<QWidget*>(QString::number(id))->geometry().center());
     };
     const QImage placeholder(dir.file("PreSetting/image/type1.jpg"));
     ASSERT_FALSE(placeholder.isNull());
     const QColor expected =
         placeholder.pixelColor(placeholder.width() / 2, placeholder.height() / 2);
-    const QColor before = pixelAt("1111");
+    const QColor before = pixelAt(kFullFaceThumbs[0]);
     EXPECT_NEAR(before.red(), expected.red(), 40);
     EXPECT_NEAR(before.green(), expected.green(), 40);
     capture(200);
     cameras.pushFrame(solidFrame(0, 0, 255));
     QCoreApplication::processEvents();
-    EXPECT_EQ(pixelAt("1111"), QColor(200, 200, 200));
-    EXPECT_EQ(pixelAt("1011"), QColor(255, 0, 0)) << "the live picture is drawn";
+    EXPECT_EQ(pixelAt(kFullFaceThumbs[0]), QColor(200, 200, 200));
+    EXPECT_EQ(pixelAt(kVideo), QColor(255, 0, 0)) << "the live picture is drawn";
 }
 
 TEST_F(PreviewDlgTest, PanelCanGoWhileFramesArrive) {

@@ -41,7 +41,7 @@ QRect screenRect() {
 
 class ViewerTest : public ::testing::Test {
 protected:
-    void TearDown() override { CImageViewDlg::setSaveDialogHook({}); }
+    void TearDown() override { CImageViewDlg::setSaveDialogHookForTesting({}); }
     ComparisonFixture f;
 };
 
@@ -112,7 +112,7 @@ TEST_F(ViewerTest, SavePictureAsProposesTheTimeAndWritesJpegUnderTheChosenName) 
     CImageViewDlg viewer(colourPicture({10, 200, 30}));
     f.app.m_strMemberImagePath = f.dir.path() + "Guests-Image/Li";
     QString proposed;
-    CImageViewDlg::setSaveDialogHook([&](QWidget*, const QString& p) {
+    CImageViewDlg::setSaveDialogHookForTesting([&](QWidget*, const QString& p) {
         proposed = p;
         return f.dir.file("face.JPG");
     });
@@ -131,7 +131,7 @@ TEST_F(ViewerTest, SavePictureAsProposesTheTimeAndWritesJpegUnderTheChosenName) 
     EXPECT_TRUE(QFile::exists(f.dir.file("second.jpg")));
     EXPECT_TRUE(f.tips.isEmpty());
 
-    CImageViewDlg::setSaveDialogHook([](QWidget*, const QString&) { return QString(); });
+    CImageViewDlg::setSaveDialogHookForTesting([](QWidget*, const QString&) { return QString(); });
     EXPECT_FALSE(viewer.savePictureAs()) << "cancel writes nothing";
 }
 

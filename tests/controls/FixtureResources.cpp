@@ -7,11 +7,11 @@
 #include <QFileInfo>
 
 FixtureResources::FixtureResources() : m_previousRoot(CGdiPlusBitmapResource::resourceRoot()) {
-    CGdiPlusBitmapResource::setResourceRoot(m_dir.path());
+    CGdiPlusBitmapResource::setResourceRootForTesting(m_dir.path());
 }
 
 FixtureResources::~FixtureResources() {
-    CGdiPlusBitmapResource::setResourceRoot(m_previousRoot);
+    CGdiPlusBitmapResource::setResourceRootForTesting(m_previousRoot);
 }
 
 void FixtureResources::addPicture(int id, const QString& type, const QImage& image) {

@@ -9,6 +9,7 @@
 #include "QtTranslations.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 #include "VelatrixVersion.h"
 
 #include <QApplication>
@@ -54,8 +55,7 @@ class PageExportTest : public ::testing::Test {
 protected:
     PageExportTest() {
         TextLookup::chooseLanguageFile(2);
-        app.setTipHandler(
-            [this](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+        TipRecorder::install(app, tips);
     }
     ~PageExportTest() override { PageExport::setSeamsForTesting({}); }
 

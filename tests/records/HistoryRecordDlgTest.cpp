@@ -4,11 +4,13 @@
 #include "CMyListCtrl.h"
 #include "CTessalyApp.h"
 #include "DataPaths.h"
+#include "HistoryIds.h"
 #include "ListGeometry.h"
 #include "ReportStore.h"
 #include "SharedFonts.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -23,8 +25,7 @@ class HistoryRecordDlgTest : public ::testing::Test {
 protected:
     HistoryRecordDlgTest() {
         TextLookup::chooseLanguageFile(2);
-        app.setTipHandler(
-            [this](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+        TipRecorder::install(app, tips);
         ItemResults items = makeItemResults();
         for (int i = 0; i < 8; ++i)
             items[i].score = 60 + i;
@@ -44,7 +45,7 @@ protected:
 TEST_F(HistoryRecordDlgTest, ListsTheMembersVisitsWithElevenColumns) {
     CHistoryRecordDlg dlg(QStringLiteral("Anna"));
     CMyListCtrl* list = dlg.list();
-    EXPECT_EQ(dlg.objectName(), QStringLiteral("369"));
+    EXPECT_EQ(dlg.objectName(), QString::number(HistoryIds::kDialog));
     EXPECT_EQ(dlg.captionText(), TextLookup::text("IDS_HISTORY_RECORD"));
     ASSERT_EQ(list->columnCount(), 11);
     ASSERT_EQ(list->GetItemCount(), 2);
@@ -63,7 +64,7 @@ TEST_F(HistoryRecordDlgTest, ListsTheMembersVisitsWithElevenColumns) {
 TEST_F(HistoryRecordDlgTest, ViewReturnsTheStampOfTheSelectedRow) {
     CHistoryRecordDlg dlg(QStringLiteral("Anna"));
     dlg.list()->SetSelectedRow(1);
-    dlg.findChild<QAbstractButton*>(QStringLiteral("1207"))->click();
+    dlg.findChild<QAbstractButton*>(QString::number(HistoryIds::kView))->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.visitStamp(), QStringLiteral("202403030905"));
     EXPECT_TRUE(tips.isEmpty());
@@ -107,7 +108,7 @@ TEST_F(HistoryRecordDlgTest, DamagedVisitIsMarkedAndViewNamesTheFile) {
     EXPECT_EQ(dlg.list()->GetItemText(1, 2), TextLookup::text("IDS_HISTORY_DAMAGED"));
     EXPECT_EQ(dlg.list()->GetItemText(1, 3), QString()); // no zeros
     dlg.list()->SetSelectedRow(1);
-    dlg.findChild<QAbstractButton*>(QStringLiteral("1207"))->click();
+    dlg.findChild<QAbstractButton*>(QString::number(HistoryIds::kView))->click();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(dlg.visitStamp().isEmpty());
     ASSERT_EQ(tips.size(), 1);
@@ -118,7 +119,7 @@ TEST_F(HistoryRecordDlgTest, DamagedVisitIsMarkedAndViewNamesTheFile) {
 TEST_F(HistoryRecordDlgTest, ViewWithoutSelectionTipsAndStaysOpen) {
     CHistoryRecordDlg dlg(QStringLiteral("Anna"));
     dlg.show();
-    dlg.findChild<QAbstractButton*>(QStringLiteral("1207"))->click();
+    dlg.findChild<QAbstractButton*>(QString::number(HistoryIds::kView))->click();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(tips, QStringList{"2:" + TextLookup::text("IDS_SELECT_ONE")});
     EXPECT_TRUE(dlg.visitStamp().isEmpty());
@@ -131,7 +132,7 @@ TEST_F(HistoryRecordDlgTest, CloseEscapeAndCloseSpotCancel) {
         dlg.list()->SetSelectedRow(0);
         QTimer::singleShot(0, &dlg, [&] {
             if (way == 0)
-                dlg.findChild<QAbstractButton*>(QStringLiteral("1208"))->click();
+                dlg.findChild<QAbstractButton*>(QString::number(HistoryIds::kClose))->click();
             else if (way == 1)
                 QTest::keyClick(&dlg, Qt::Key_Escape);
             else

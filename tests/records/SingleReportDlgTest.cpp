@@ -10,9 +10,11 @@
 #include "MemberRecord.h"
 #include "ProductTable.h"
 #include "SingleReportGeometry.h"
+#include "SingleReportIds.h"
 #include "SyntheticSkin.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,8 +63,7 @@ class SingleReportDlgTest : public ::testing::Test {
 protected:
     SingleReportDlgTest() : folder({"Language", "icons", "PreSetting"}), app(folder.path()) {
         TextLookup::chooseLanguageFile(2);
-        app.setTipHandler(
-            [this](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+        TipRecorder::install(app, tips);
     }
     ~SingleReportDlgTest() override { CurrentMember::set(nullptr); }
 
@@ -166,7 +167,7 @@ TEST_F(SingleReportDlgTest, SpreadShowsUnderTheRingOnceTheScoreIsReached) {
          {std::pair{4, "52 \u00b1 4"}, {kNoSpread, "52 \u00b1 \u2013"}}) {
         auto p = page(0, 52, solid(kDetectionBgr), solid(kAnalysisBgr));
         p->setSpread(spread);
-        QLabel* label = control<QLabel>(p.get(), 1298);
+        QLabel* label = control<QLabel>(p.get(), SingleReportIds::kScoreSpread);
         EXPECT_TRUE(label->text().isEmpty());
         finish(*p);
         EXPECT_EQ(label->text(), QString::fromUtf8(shown));

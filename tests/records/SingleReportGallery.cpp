@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
 
     const cv::Mat capture = syntheticSkin();
     if (QByteArray(argv[1 < argc ? 1 : 0]) == "main") {
-        CMainDlg::setAnalysisWait(std::chrono::milliseconds(0));
-        CMainDlg main(0, QString());
+        ScreenServices services;
+        services.analysisWait = std::chrono::milliseconds(0);
+        CMainDlg main(0, QString(), services);
         main.resize(1366, 768);
         main.show();
         for (int i = 0; i < 8; ++i) {

@@ -13,8 +13,10 @@
 #include "ReportStore.h"
 #include "SharedFonts.h"
 #include "SummaryGeometry.h"
+#include "SummaryIds.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -42,8 +44,7 @@ class SummaryReportTest : public ::testing::Test {
 protected:
     SummaryReportTest() {
         TextLookup::chooseLanguageFile(2);
-        app.setTipHandler(
-            [this](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+        TipRecorder::install(app, tips);
         member.name = QStringLiteral("Anna");
         member.sex = QStringLiteral("Woman");
         member.age = QStringLiteral("31");
@@ -87,11 +88,11 @@ TEST_F(SummaryReportTest, MeasuredSpreadsShowBesideTheirBarsOnceCounted) {
     items[0].spread = 3;
     items[5].spread = 12;
     CSummaryReport page(0, items, nullptr, {});
-    EXPECT_TRUE(text(page, 1290).isEmpty());
+    EXPECT_TRUE(text(page, SummaryIds::kItemSpreads[0]).isEmpty());
     page.finishAnimation();
-    EXPECT_EQ(text(page, 1290), QStringLiteral("\u00b1 3"));
-    EXPECT_EQ(text(page, 1295), QStringLiteral("\u00b1 12"));
-    EXPECT_EQ(text(page, 1291), QStringLiteral("\u00b1 \u2013"));
+    EXPECT_EQ(text(page, SummaryIds::kItemSpreads[0]), QStringLiteral("\u00b1 3"));
+    EXPECT_EQ(text(page, SummaryIds::kItemSpreads[5]), QStringLiteral("\u00b1 12"));
+    EXPECT_EQ(text(page, SummaryIds::kItemSpreads[1]), QStringLiteral("\u00b1 \u2013"));
     // Between the number and the radar, on the bar's line.
     const QLabel* number = page.findChild<QLabel*>(QStringLiteral("1275"));
     const QLabel* spread = page.findChild<QLabel*>(QStringLiteral("1295"));
@@ -108,8 +109,9 @@ TEST_F(SummaryReportTest, FreshPageShowsHeaderLowestSuggestionAndAnimatesToTheSc
     EXPECT_EQ(text(page, 1127), QStringLiteral("2024-03-03 09:05"));
     EXPECT_EQ(page.overallSuggestion(), QStringLiteral("suggestion of item 4")); // gloss, 55
     EXPECT_TRUE(page.expertSuggestion().isEmpty());
-    EXPECT_FALSE(page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->isReadOnly());
-    EXPECT_FALSE(page.findChild<QAbstractButton*>(QStringLiteral("1153"))->isHidden());
+    EXPECT_FALSE(
+        page.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))->isReadOnly());
+    EXPECT_FALSE(page.findChild<QAbstractButton*>(QString::number(SummaryIds::kSave))->isHidden());
     EXPECT_EQ(page.productRows(), QStringList{QStringLiteral("Serum")});
 
     ASSERT_TRUE(page.animationStarted());
@@ -120,7 +122,7 @@ TEST_F(SummaryReportTest, FreshPageShowsHeaderLowestSuggestionAndAnimatesToTheSc
     EXPECT_EQ(text(page, 1278), QStringLiteral("55")); // item 4's number
     EXPECT_EQ(text(page, 1275), QStringLiteral("100"));
     // Beside each bar its ±; none measured (a single frame) shows a dash.
-    EXPECT_EQ(text(page, 1290), QStringLiteral("\u00b1 \u2013"));
+    EXPECT_EQ(text(page, SummaryIds::kItemSpreads[0]), QStringLiteral("\u00b1 \u2013"));
 
     // Each bar ends where 1.9 * score ends.
     const QImage shot = page.grab().toImage();
@@ -144,9 +146,9 @@ TEST_F(SummaryReportTest, SaveWritesTheVisitAndHistoryModeShowsItAgain) {
             {QString(), [] {
                  return std::vector<ProductRecord>{product("serum"), product("Gone")};
              }});
-        fresh.findChild<QPlainTextEdit*>(QStringLiteral("1218"))
+        fresh.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))
             ->setPlainText(QStringLiteral("Come back in a month."));
-        fresh.findChild<QAbstractButton*>(QStringLiteral("1153"))->click();
+        fresh.findChild<QAbstractButton*>(QString::number(SummaryIds::kSave))->click();
     }
     ASSERT_EQ(tips, QStringList{"0:" + TextLookup::text("IDS_SAVE_SUCCESS")});
     const QString visit = ReportPaths::visitFolder(app, member, QStringLiteral("202403030905"));
@@ -159,8 +161,9 @@ TEST_F(SummaryReportTest, SaveWritesTheVisitAndHistoryModeShowsItAgain) {
     EXPECT_EQ(stored.scores(), (std::array<int, 8>{90, 85, 70, 60, 55, 100, 80, 79}));
     EXPECT_EQ(stored.overallSuggestion(), QStringLiteral("suggestion of item 4"));
     EXPECT_EQ(stored.expertSuggestion(), QStringLiteral("Come back in a month."));
-    EXPECT_TRUE(stored.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->isReadOnly());
-    EXPECT_TRUE(stored.findChild<QAbstractButton*>(QStringLiteral("1153"))->isHidden());
+    EXPECT_TRUE(
+        stored.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))->isReadOnly());
+    EXPECT_TRUE(stored.findChild<QAbstractButton*>(QString::number(SummaryIds::kSave))->isHidden());
     // "serum" matches "Serum" ignoring case; "Gone" is in no catalogue record.
     EXPECT_EQ(stored.productRows(), QStringList{QStringLiteral("Serum")});
 }
@@ -227,7 +230,7 @@ TEST_F(SummaryReportTest, EveryPrintDrawsThePageAsItIsNowAndKeepsItsPicture) {
     const QString bmp = dir.path() + QStringLiteral("Guests-Image/Anna/Report/Anna_") +
                         TextLookup::text("IDS_MAIN_ZJCL") + QStringLiteral("_202403030905.bmp");
     EXPECT_EQ(page.savedReportFile(), bmp);
-    page.findChild<QAbstractButton*>(QStringLiteral("1208"))->click();
+    page.findChild<QAbstractButton*>(QString::number(SummaryIds::kPrint))->click();
     ASSERT_TRUE(QFile::exists(bmp));
     QFile file(bmp);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -235,10 +238,11 @@ TEST_F(SummaryReportTest, EveryPrintDrawsThePageAsItIsNowAndKeepsItsPicture) {
     EXPECT_EQ(first.left(2), "BM");
     EXPECT_EQ(first, PicturePrinter::bitmapBytes(QImage(bmp)));
     // Save and Print were hidden for the capture and are back.
-    EXPECT_FALSE(page.findChild<QAbstractButton*>(QStringLiteral("1208"))->isHidden());
+    EXPECT_FALSE(page.findChild<QAbstractButton*>(QString::number(SummaryIds::kPrint))->isHidden());
 
     // Within the same minute, the edited page is printed, not the first capture.
-    page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->setPlainText("Changed advice");
+    page.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))
+        ->setPlainText("Changed advice");
     page.OnPrint();
     QFile again(bmp);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
@@ -275,7 +279,8 @@ TEST_F(SummaryReportTest, PdfIsTheVisitOnScreenEvenASecondVisitInTheSameMinute) 
     {
         CSummaryReport page(0, items, nullptr);
         page.finishAnimation();
-        page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->setPlainText("Drink more water");
+        page.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))
+            ->setPlainText("Drink more water");
         page.findChild<QAbstractButton*>(QStringLiteral("exportPdf"))->click();
     }
     EXPECT_EQ(proposed, expectedPdf);
@@ -298,7 +303,8 @@ TEST_F(SummaryReportTest, PdfIsTheVisitOnScreenEvenASecondVisitInTheSameMinute) 
     {
         CSummaryReport page(0, items, nullptr);
         page.finishAnimation();
-        page.findChild<QPlainTextEdit*>(QStringLiteral("1218"))->setPlainText("Sleep more");
+        page.findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))
+            ->setPlainText("Sleep more");
         page.OnExportPdf();
     }
     const QString secondText = PdfText::text(chosen);

@@ -2,11 +2,14 @@
 // pictures on loopback, the main window's capture panel connects to it through
 // CNetCameraCapture, six captures are taken in full-face mode and the analysis
 // run ends in the summary report. A second visit loses the camera half way.
+#include "CConectFailDlg.h"
 #include "CGdipButton.h"
 #include "CMainDlg.h"
 #include "CPreviewDlg.h"
 #include "CSummaryReport.h"
+#include "CaptureIds.h"
 #include "IniFile.h"
+#include "MainWindowIds.h"
 #include "NetCameraSource.h"
 #include "ScreenFixture.h"
 #include "TextLookup.h"
@@ -26,11 +29,11 @@ namespace {
 class CaptureEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        CMainDlg::setAnalysisWait(std::chrono::milliseconds(0));
+        services.analysisWait = std::chrono::milliseconds(0);
         f.app.m_nLanguage = 2;
         TextLookup::chooseLanguageFile(2);
-        CMainDlg::setCameraSystem(nullptr); // no USB camera on this machine
-        CMainDlg::setNetworkCameraFactory(NetCameraSource::factory());
+        services.cameraSystem = nullptr; // no USB camera on this machine
+        services.networkCamera = NetCameraSource::factory();
 
         const QString program = TempProgramFolder::builtProgramFolder();
         camsim.start(program + "velatrix-camsim",
@@ -55,22 +58,20 @@ protected:
                 camsim.kill();
             camsim.waitForFinished(5000);
         }
-        CMainDlg::setNetworkCameraFactory({});
-        CMainDlg::setAnalysisWait(AnalysisRun::kDefaultWait);
     }
 
-    static bool shown(CMainDlg& main, const char* id) {
-        auto* w = main.findChild<QWidget*>(QString::fromLatin1(id));
+    static bool shown(CMainDlg& main, int id) {
+        auto* w = main.findChild<QWidget*>(QString::number(id));
         return w && w->isVisibleTo(&main);
     }
-    static void click(CMainDlg& main, const char* id) {
-        main.findChild<CGdipButton*>(QString::fromLatin1(id))->click();
+    static void click(CMainDlg& main, int id) {
+        main.findChild<CGdipButton*>(QString::number(id))->click();
     }
     // Streaming and a picture that is not the blank start-up frame.
     static bool framesArrive(CMainDlg& main) {
         return QTest::qWaitFor(
             [&] {
-                return shown(main, "1056") &&
+                return shown(main, CaptureIds::kCaptureButton) &&
                        cv::countNonZero(main.previewPanel()->currentFrameCopy().reshape(1)) > 0;
             },
             30000);
@@ -78,11 +79,12 @@ protected:
     void sixCaptures(CMainDlg& main) {
         for (int i = 0; i < 6; ++i) {
             QTest::qWait(120);
-            click(main, "1056");
+            click(main, CaptureIds::kCaptureButton);
         }
     }
 
     ScreenFixture f;
+    ScreenServices services;
     QProcess camsim;
 };
 
@@ -110,32 +112,33 @@ TEST_F(CaptureEndToEnd, WiFiCameraVisitFromConnectToReport) {
     for (const bool automatic : {false, true}) {
         SCOPED_TRACE(automatic ? "netcamera_auto" : "connect button");
         IniFile::write(f.app.settingsFile(), "setup", "netcamera_auto", automatic ? "1" : "0");
-        CMainDlg main(0, QString());
+        CMainDlg main(0, QString(), services);
         main.show();
         if (!automatic) {
             // No USB camera: the notice comes after the waiting time, with its button.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return shown(main, "1102"); }, 30000));
-            click(main, "1102");
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return shown(main, CConectFailDlg::kNetCameraButtonId); }, 30000));
+            click(main, CConectFailDlg::kNetCameraButtonId);
         }
         ASSERT_TRUE(framesArrive(main));
-        EXPECT_EQ(f.app.m_bNetCameraMode.load(), 1);
+        EXPECT_EQ(f.app.m_bNetCameraMode, 1);
 
         sixCaptures(main);
         CPreviewDlg& panel = *main.previewPanel();
         ASSERT_TRUE(panel.sequence().complete());
         expectTurnedDemoPicture(panel.sequence().picture(1));
-        EXPECT_TRUE(shown(main, "1054"));
+        EXPECT_TRUE(shown(main, CaptureIds::kStartAnalysis));
         if (!automatic)
             main.grab().save(TempProgramFolder::artifactsFolder() + "capture-six.png");
 
-        click(main, "1054"); // returns once the run has completed
+        click(main, CaptureIds::kStartAnalysis); // returns once the run has completed
         EXPECT_TRUE(QTest::qWaitFor([&] { return panel.handBacks() == 1; }, 30000));
         EXPECT_EQ(f.app.m_bResultsAvailable, 1);
         ASSERT_NE(main.summaryPanel(), nullptr);
         EXPECT_EQ(main.currentPanel(), main.summaryPanel());
-        for (const char* id :
-             {"1218", "1209", "1210", "1212", "1213", "1215", "1214", "1216", "1217"})
-            EXPECT_TRUE(shown(main, id)) << id;
+        EXPECT_TRUE(shown(main, MainWindowIds::kSummaryMenu));
+        for (const SkinItem& item : kSkinItems)
+            EXPECT_TRUE(shown(main, item.buttonId)) << item.buttonId;
         EXPECT_EQ(panel.sequence().nextSlot(), 1) << "the slots are empty for the next visit";
         f.app.m_bNetCameraMode = 0;
         f.app.m_bCameraStreaming = 0;
@@ -143,23 +146,24 @@ TEST_F(CaptureEndToEnd, WiFiCameraVisitFromConnectToReport) {
 }
 
 TEST_F(CaptureEndToEnd, CameraLostMidVisitReturnsToWaiting) {
-    auto main = std::make_unique<CMainDlg>(0, QString());
+    auto main = std::make_unique<CMainDlg>(0, QString(), services);
     main->show();
     main->previewPanel()->OnCameraConnect(0);
     ASSERT_TRUE(framesArrive(*main));
-    click(*main, "1056");
-    click(*main, "1056");
+    click(*main, CaptureIds::kCaptureButton);
+    click(*main, CaptureIds::kCaptureButton);
 
     camsim.kill();
     camsim.waitForFinished(5000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(*main, "1056"); }, 30000));
-    EXPECT_TRUE(shown(*main, "1013")) << "waiting animation";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(*main, CaptureIds::kCaptureButton); }, 30000));
+    EXPECT_TRUE(shown(*main, CaptureIds::kWaiting)) << "waiting animation";
     EXPECT_EQ(main->previewPanel()->sequence().nextSlot(), 3)
         << "the two captures are kept for when the Wi-Fi camera answers again";
-    EXPECT_EQ(f.app.m_bCameraStreaming.load(), 0);
-    EXPECT_EQ(f.app.m_bNetCameraMode.load(), 0);
+    EXPECT_EQ(f.app.m_bCameraStreaming, 0);
+    EXPECT_EQ(f.app.m_bNetCameraMode, 0);
     // The notice follows, and the window goes without waiting on a thread.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(*main, "1102"); }, 30000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return shown(*main, CConectFailDlg::kNetCameraButtonId); }, 30000));
     main->grab().save(TempProgramFolder::artifactsFolder() + "capture-not-connected.png");
     QElapsedTimer clock;
     clock.start();

@@ -7,7 +7,9 @@
 #include "CSummaryReport.h"
 #include "CTessalyPicDlg.h"
 #include "CameraDevice.h"
+#include "ComparisonIds.h"
 #include "FrameSinks.h"
+#include "MainWindowIds.h"
 #include "Presetting.h"
 #include "ReportStore.h"
 #include "ScreenFixture.h"
@@ -27,14 +29,21 @@
 
 namespace {
 
-void press(CMainDlg& main, const char* id) {
-    main.findChild<CGdipButton*>(id)->click();
+using namespace MainWindowIds;
+
+CGdipButton* button(const CMainDlg& main, int id) {
+    return main.findChild<CGdipButton*>(QString::number(id));
+}
+
+void press(CMainDlg& main, int id) {
+    button(main, id)->click();
 }
 
 bool reportButtonsShown(const CMainDlg& main) {
-    for (const char* id :
-         {"1218", "1209", "1210", "1212", "1213", "1215", "1214", "1216", "1217"}) {
-        if (!main.findChild<CGdipButton*>(id)->isVisibleTo(&main))
+    if (!button(main, kSummaryMenu)->isVisibleTo(&main))
+        return false;
+    for (const SkinItem& item : kSkinItems) {
+        if (!button(main, item.buttonId)->isVisibleTo(&main))
             return false;
     }
     return true;
@@ -81,55 +90,57 @@ public:
     }
 };
 
+// A camera that can be pulled out: enumeration finds none once it is gone.
+class PluggableCameraSystem : public OneCameraSystem {
+public:
+    std::vector<DeviceEntry> EnumerateCameras() override {
+        return present ? OneCameraSystem::EnumerateCameras() : std::vector<DeviceEntry>{};
+    }
+    bool present = true;
+};
+
 class MainDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override { CMainDlg::setAnalysisWait(std::chrono::milliseconds(0)); }
-    void TearDown() override {
-        CMainDlg::setVisitLoader({});
-        CMainDlg::setProcessExit([](int code) { std::_Exit(code); });
-        CMainDlg::setAnalysisWait(AnalysisRun::kDefaultWait);
-        CMainDlg::setCameraSystem(nullptr);
-    }
+    void SetUp() override { services.analysisWait = std::chrono::milliseconds(0); }
     ScreenFixture f;
+    ScreenServices services;
 };
 
 TEST_F(MainDlgTest, OpensOnTheCapturePanelWithoutReportButtons) {
-    CMainDlg main(0, QString());
-    EXPECT_EQ(f.app.m_pMainWnd, &main);
+    CMainDlg main(0, QString(), services);
     EXPECT_EQ(main.currentPanel(), main.previewPanel());
-    EXPECT_EQ(main.selectedMenuId(), 1207);
+    EXPECT_EQ(main.selectedMenuId(), kCaptureMenu);
     EXPECT_EQ(main.previewPanel()->geometry(), main.contentRect());
-    EXPECT_EQ(main.contentRect().left(),
-              main.findChild<CGdipButton*>("1207")->geometry().right() + 1 + 30);
+    EXPECT_EQ(main.contentRect().left(), button(main, kCaptureMenu)->geometry().right() + 1 + 30);
     EXPECT_FALSE(reportButtonsShown(main));
 
     // Without results the report commands do nothing.
-    press(main, "1213");
-    press(main, "1218");
+    press(main, kSkinItems[kSpots].buttonId);
+    press(main, kSummaryMenu);
     EXPECT_EQ(main.currentPanel(), main.previewPanel());
 
-    press(main, "1208");
+    press(main, kComparisonMenu);
     EXPECT_NE(main.currentPanel(), nullptr);
     EXPECT_EQ(main.currentPanel(), main.findChild<CTessalyPicDlg*>());
-    EXPECT_EQ(main.selectedMenuId(), 1208);
-    press(main, "1207");
+    EXPECT_EQ(main.selectedMenuId(), kComparisonMenu);
+    press(main, kCaptureMenu);
     EXPECT_EQ(main.currentPanel(), main.previewPanel());
     EXPECT_EQ(main.previewPanel()->lightRequests(), 1);
 }
 
 TEST_F(MainDlgTest, CompletionMessageShowsTheSummaryAndReportsOnDemand) {
-    CMainDlg main(0, QString());
+    CMainDlg main(0, QString(), services);
     main.itemResults()[3].score = 77;
     main.sendCompletion();
     EXPECT_EQ(f.app.m_bResultsAvailable, 1);
     EXPECT_TRUE(reportButtonsShown(main));
     ASSERT_NE(main.summaryPanel(), nullptr);
     EXPECT_EQ(main.currentPanel(), main.summaryPanel());
-    EXPECT_EQ(main.selectedMenuId(), 1218);
+    EXPECT_EQ(main.selectedMenuId(), kSummaryMenu);
     EXPECT_EQ(main.summaryPanel()->scores()[3], 77);
 
     EXPECT_EQ(main.singleReportPanel(3), nullptr); // created on first use
-    press(main, "1213");
+    press(main, kSkinItems[kSpots].buttonId);
     ASSERT_NE(main.singleReportPanel(3), nullptr);
     EXPECT_EQ(main.singleReportPanel(3)->score(), 77);
     EXPECT_EQ(main.currentPanel(), main.singleReportPanel(3));
@@ -138,7 +149,7 @@ TEST_F(MainDlgTest, CompletionMessageShowsTheSummaryAndReportsOnDemand) {
     main.itemResults()[3].score = 55;
     main.sendCompletion();
     EXPECT_EQ(main.singleReportPanel(3), nullptr);
-    press(main, "1213");
+    press(main, kSkinItems[kSpots].buttonId);
     EXPECT_EQ(main.singleReportPanel(3)->score(), 55);
 
     main.discardResults();
@@ -148,7 +159,7 @@ TEST_F(MainDlgTest, CompletionMessageShowsTheSummaryAndReportsOnDemand) {
 }
 
 TEST_F(MainDlgTest, AnalysisRunEndsInTheSummaryAndHandsTheCapturePanelBack) {
-    CMainDlg main(0, QString());
+    CMainDlg main(0, QString(), services);
     main.show();
     fillWithSkin(main);
 
@@ -174,7 +185,7 @@ TEST_F(MainDlgTest, AnalysisRunEndsInTheSummaryAndHandsTheCapturePanelBack) {
 }
 
 TEST_F(MainDlgTest, UnusableCapturesStartNothing) {
-    CMainDlg main(0, QString());
+    CMainDlg main(0, QString(), services);
     main.itemResults()[5].detectionImage = cv::Mat();
     EXPECT_EQ(main.startRun(), 1);
     EXPECT_EQ(f.app.m_bResultsAvailable, 0);
@@ -186,8 +197,8 @@ TEST_F(MainDlgTest, UnusableCapturesStartNothing) {
 // window may be destroyed mid-run: the worker never waits for it, so the
 // destructor's join returns at once instead of hanging on the 1 h wait.
 TEST_F(MainDlgTest, SecondStartIsRefusedAndClosingMidRunIsSafe) {
-    CMainDlg::setAnalysisWait(std::chrono::hours(1));
-    auto* main = new CMainDlg(0, QString());
+    services.analysisWait = std::chrono::hours(1);
+    auto* main = new CMainDlg(0, QString(), services);
     main->show();
     fillWithSkin(*main);
     QTimer::singleShot(0, main, [&] {
@@ -202,18 +213,17 @@ TEST_F(MainDlgTest, SecondStartIsRefusedAndClosingMidRunIsSafe) {
     const auto before = std::chrono::steady_clock::now();
     delete main;
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
-    EXPECT_EQ(f.app.m_pMainWnd, nullptr);
 }
 
 // Leaving the window while a run is under way makes its result stale: when it
 // arrives it changes nothing and does not hand the capture panel back.
 TEST_F(MainDlgTest, AResultNobodyWaitsForIsDropped) {
-    CMainDlg::setAnalysisWait(std::chrono::milliseconds(300));
-    CMainDlg main(0, QString());
+    services.analysisWait = std::chrono::milliseconds(300);
+    CMainDlg main(0, QString(), services);
     main.show();
     fillWithSkin(main);
     QTimer::singleShot(0, &main, [&] {
-        press(main, "1031");
+        press(main, kBack);
         main.progressBox()->PostCancel();
     });
     EXPECT_EQ(main.startRun(), 1);
@@ -226,12 +236,12 @@ TEST_F(MainDlgTest, AResultNobodyWaitsForIsDropped) {
 
 TEST_F(MainDlgTest, StoredVisitOpensOnTheSummaryWithoutProgressBox) {
     QString loaded;
-    CMainDlg::setVisitLoader([&](const QString& folder, ItemResults& items) {
+    services.visitLoader = [&](const QString& folder, ItemResults& items) {
         loaded = folder;
         items[7].score = 64;
         return true;
-    });
-    CMainDlg main(1, QStringLiteral("202412011030"));
+    };
+    CMainDlg main(1, QStringLiteral("202412011030"), services);
     main.show();
     EXPECT_EQ(loaded, QStringLiteral("202412011030"));
     EXPECT_EQ(main.currentPanel(), main.summaryPanel());
@@ -249,14 +259,14 @@ TEST_F(MainDlgTest, StoredVisitComesFromTheReportStoreAndAnUnreadableOneIsNeverS
                                        {})
                     .ok);
     {
-        CMainDlg main(1, QStringLiteral("202412011030"));
+        CMainDlg main(1, QStringLiteral("202412011030"), services);
         main.show();
         ASSERT_EQ(main.currentPanel(), main.summaryPanel());
         EXPECT_EQ(main.summaryPanel()->scores()[2], 71);
     }
     f.tips.clear();
     f.app.m_bResultsAvailable = 0; // the window above closed without its back command
-    CMainDlg gone(1, QStringLiteral("202412011031"));
+    CMainDlg gone(1, QStringLiteral("202412011031"), services);
     gone.show();
     EXPECT_EQ(gone.summaryPanel(), nullptr);
     EXPECT_EQ(gone.currentPanel(), gone.previewPanel());
@@ -268,25 +278,25 @@ TEST_F(MainDlgTest, StoredVisitComesFromTheReportStoreAndAnUnreadableOneIsNeverS
 
 TEST_F(MainDlgTest, ExitAsksFirstAndBackForgetsTheResults) {
     int exitCode = -1;
-    CMainDlg::setProcessExit([&](int code) { exitCode = code; });
-    CMainDlg main(0, QString());
+    services.exitProcess = [&](int code) { exitCode = code; };
+    CMainDlg main(0, QString(), services);
     main.show();
 
-    press(main, "1009");
+    press(main, kExit);
     EXPECT_EQ(f.confirmations.size(), 1);
     EXPECT_EQ(exitCode, -1); // answered "cancel"
     f.confirmAnswer = 1;
-    press(main, "1009");
+    press(main, kExit);
     EXPECT_EQ(exitCode, 0);
 
     main.sendCompletion();
     f.app.m_bCameraStreaming = 1;
     // Fresh results, never saved: Back asks first (see the discard test).
     answerNextBox([](QWidget* box) { box->findChild<CGdipButton*>("1207")->click(); });
-    press(main, "1031");
+    press(main, kBack);
     EXPECT_EQ(f.app.m_bResultsAvailable, 0);
-    EXPECT_EQ(f.app.m_bCameraStreaming.load(), 0);
-    EXPECT_TRUE(main.isVisible()); // half a second for the camera threads
+    EXPECT_EQ(f.app.m_bCameraStreaming, 0);
+    EXPECT_TRUE(main.isVisible()); // it goes half a second later
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 3000));
     EXPECT_EQ(main.result(), QDialog::Rejected);
 }
@@ -308,12 +318,12 @@ TEST_F(MainDlgTest, BackAsksBeforeDiscardingUnsavedResults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CMainDlg main(0, QString());
+        CMainDlg main(0, QString(), services);
         main.show();
         main.sendCompletion();
         QString asked;
         answerNextBox(c.answer, &asked);
-        press(main, "1031");
+        press(main, kBack);
         EXPECT_EQ(asked, TextLookup::text("IDS_BACK_DISCARD_ASK"));
         EXPECT_EQ(f.app.m_bResultsAvailable, c.leaves ? 0 : 1);
         EXPECT_EQ(main.summaryPanel() != nullptr, true);
@@ -328,12 +338,12 @@ TEST_F(MainDlgTest, BackAsksBeforeDiscardingUnsavedResults) {
     }
 
     // Once saved, Back asks nothing.
-    CMainDlg main(0, QString());
+    CMainDlg main(0, QString(), services);
     main.show();
     main.sendCompletion();
     ASSERT_NE(main.summaryPanel(), nullptr);
     main.summaryPanel()->OnSave();
-    press(main, "1031");
+    press(main, kBack);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 3000));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -342,8 +352,8 @@ TEST_F(MainDlgTest, BackAsksBeforeDiscardingUnsavedResults) {
 // screen up, presses neither fill slots nor start an analysis.
 TEST_F(MainDlgTest, CameraButtonOnTheComparisonScreenFillsNoSlot) {
     OneCameraSystem cameras;
-    CMainDlg::setCameraSystem(&cameras);
-    CMainDlg main(0, QString());
+    services.cameraSystem = &cameras;
+    CMainDlg main(0, QString(), services);
     main.show();
     CPreviewDlg& panel = *main.previewPanel();
     QMetaObject::invokeMethod(panel.findChild<QTimer*>("timer14"), "timeout");
@@ -356,20 +366,43 @@ TEST_F(MainDlgTest, CameraButtonOnTheComparisonScreenFillsNoSlot) {
         }).join();
         QCoreApplication::processEvents();
     };
-    press(main, "1208");
+    press(main, kComparisonMenu);
     ASSERT_NE(main.currentPanel(), main.previewPanel());
     for (int i = 0; i < 7; ++i)
         cameraButton();
     EXPECT_EQ(panel.sequence().nextSlot(), 1);
     EXPECT_EQ(main.summaryPanel(), nullptr);
 
-    press(main, "1207");
+    press(main, kCaptureMenu);
     cameraButton();
     EXPECT_EQ(panel.sequence().nextSlot(), 2) << "on its own screen the press captures";
 }
 
+// The comparison screen hears of the capture panel's camera as it comes and
+// goes, whether the screen was opened before or after.
+TEST_F(MainDlgTest, TheComparisonScreenFollowsTheCapturePanelsCamera) {
+    PluggableCameraSystem cameras;
+    services.cameraSystem = &cameras;
+    CMainDlg main(0, QString(), services);
+    main.show();
+    press(main, kComparisonMenu);
+    auto* play = main.findChild<CGdipButton*>(QString::number(ComparisonIds::kPlay));
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(play->isEnabled()) << "no camera yet";
+
+    CPreviewDlg& panel = *main.previewPanel();
+    QMetaObject::invokeMethod(panel.findChild<QTimer*>("timer14"), "timeout");
+    ASSERT_TRUE(panel.connection().isStreaming());
+    EXPECT_TRUE(play->isEnabled());
+
+    cameras.present = false;
+    main.OnDeviceChange();
+    ASSERT_FALSE(panel.connection().isStreaming());
+    EXPECT_FALSE(play->isEnabled()) << "pulled out";
+}
+
 TEST_F(MainDlgTest, DeviceChangesReachTheCapturePanel) {
-    CMainDlg main(0, QString());
+    CMainDlg main(0, QString(), services);
     main.OnDeviceChange();
     EXPECT_EQ(main.previewPanel()->deviceChanges(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "CTessalyApp.h"
 #include "TempProgramFolder.h"
+#include "TipRecorder.h"
 
 #include <QStringList>
 
@@ -16,8 +17,7 @@ struct ScreenFixture {
     int confirmAnswer = 2;
 
     ScreenFixture() {
-        app.setTipHandler(
-            [this](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+        TipRecorder::install(app, tips);
         app.setConfirmHandler([this](const QString& message, const QString&, const QString&) {
             confirmations << message;
             return confirmAnswer;

@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     TextLookup::chooseLanguageFile(0);
     SharedFonts::rebuild(0);
     app.m_nLanguage = 0;
-    CMainDlg::setAnalysisWait(std::chrono::milliseconds(0));
+    ScreenServices services;
+    services.analysisWait = std::chrono::milliseconds(0);
 
     // A member as member management stores one, handed over for a new visit.
     MemberRecord anna;
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     QString overall;
     const QString expert = QStringLiteral("Come back in four weeks; SPF 50 every day.");
     {
-        CMainDlg main(0, QString());
+        CMainDlg main(0, QString(), services);
         main.show();
         settle(300);
         std::array<cv::Mat, kCaptureSlotCount> captures;
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
 
     // The stored visit in the main window shows what was saved.
     {
-        CMainDlg main(1, stamp);
+        CMainDlg main(1, stamp, services);
         main.show();
         CSummaryReport* summary = main.summaryPanel();
         check(summary && summary->fromHistory() == 1, "stored visit not shown");
