@@ -84,10 +84,17 @@ constexpr int kBackDelayMs = 500;
 bool loadStoredVisit(const QString& stamp, ItemResults& items) {
     QString error;
     const QString folder = ReportPaths::visitFolder(theApp(), CurrentMember::get(), stamp);
-    if (ReportStore::loadVisit(folder, items, &error))
-        return true;
-    theApp().ShowTip(TextLookup::text("IDS_WARN_FILE") + error, CTessalyApp::TipError);
-    return false;
+    if (!ReportStore::loadVisit(folder, items, &error)) {
+        theApp().ShowTip(TextLookup::text("IDS_WARN_FILE") + error, CTessalyApp::TipError);
+        return false;
+    }
+    // The visit is shown; a picture that is there but damaged or too large
+    // shows its placeholder, and the tip says which ones.
+    const QStringList unusable = ReportStore::unusablePictures(folder, items);
+    if (!unusable.isEmpty())
+        theApp().ShowTip(TextLookup::text("IDS_VISIT_PICTURES_UNUSABLE").arg(unusable.join(", ")),
+                         CTessalyApp::TipInfo);
+    return true;
 }
 
 // Enter and Return answer the discard question with No: only a click on

@@ -23,6 +23,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
+
+#include <utility>
 
 namespace {
 
@@ -102,9 +105,15 @@ CStartPageDlg::CStartPageDlg(QWidget* parent, ScreenServices services)
 }
 
 void CStartPageDlg::useLanguageFile(int index) {
-    const QString problem = TextLookup::chooseLanguageFile(index);
-    if (!problem.isEmpty())
-        theApp().ShowTip(problem, CTessalyApp::TipError);
+    m_languageProblem = TextLookup::chooseLanguageFile(index);
+    if (isVisible() && !m_languageProblem.isEmpty())
+        theApp().ShowTip(std::exchange(m_languageProblem, QString()), CTessalyApp::TipError);
+}
+
+void CStartPageDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_languageProblem.isEmpty())
+        theApp().ShowTip(std::exchange(m_languageProblem, QString()), CTessalyApp::TipError);
 }
 
 void CStartPageDlg::setButtonCaptions() {

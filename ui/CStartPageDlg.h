@@ -50,15 +50,20 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setButtonCaptions();
     void showBackupReminder();
-    // Chooses the language file and names a missing or damaged one in a tip.
+    // Chooses the language file and names a missing or damaged one in a tip,
+    // at once when the page is on screen, else when it is first shown (the
+    // page is built hidden behind the background's wait, and a tip shown then
+    // would be covered by the page).
     void useLanguageFile(int index);
     void runMainWindow(int fromHistory, const QString& visitFolder);
 
     ScreenServices m_services;
+    QString m_languageProblem; // waiting for the page to be shown
     int m_nLanguage = 0;
     MemberRecord m_currentMember;
     QPixmap m_background;

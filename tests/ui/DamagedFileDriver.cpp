@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
     Workspace::prepare(app);
     app.m_nLanguage = 2;
     SharedFonts::rebuild(2);
-    TextLookup::chooseLanguageFile(2);
+    // The start page shows what the language lookup names.
+    if (const QString problem = TextLookup::chooseLanguageFile(2); !problem.isEmpty())
+        app.ShowTip(problem, CTessalyApp::TipError);
 
     MemberRecord member;
     std::unique_ptr<QWidget> window;
