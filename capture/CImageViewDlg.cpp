@@ -111,7 +111,7 @@ QString CImageViewDlg::writeJpeg(const QString& path) {
         }
     }
     if (!reason.isEmpty()) {
-        theApp().ShowTip(TextLookup::text("IDS_WARN_CATCH") + reason, CTessalyApp::TipError);
+        theApp().ShowTip(TextLookup::text("IDS_WARN_FILE") + reason, CTessalyApp::TipError);
         return {};
     }
     return target;

@@ -35,7 +35,7 @@ void tip(const QString& text, int kind) {
 // Every failure to write a page reads the same: the error title, the reason
 // and the file concerned.
 void tellWriteFailure(const QString& reason, const QString& file) {
-    tip(TextLookup::text("IDS_WARN_CATCH") + reason + QStringLiteral(" (") + file +
+    tip(TextLookup::text("IDS_WARN_FILE") + reason + QStringLiteral(" (") + file +
             QStringLiteral(")"),
         CTessalyApp::TipError);
 }

@@ -192,7 +192,7 @@ void CSetupDlg::OnSave() {
          {QStringLiteral("netcamera_auto"),
           m_netCameraAuto->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}});
     if (!cameraSaved) {
-        app.ShowTip(TextLookup::text("IDS_WARN_CATCH") + QStringLiteral("Setup.ini"),
+        app.ShowTip(TextLookup::text("IDS_WARN_FILE") + QStringLiteral("Setup.ini"),
                     CTessalyApp::TipError);
         return;
     }
@@ -207,8 +207,7 @@ void CSetupDlg::OnSave() {
     if (Presetting::save(app, entries, &error))
         app.ShowTip(TextLookup::text("IDS_SAVE_SUCCESS"), CTessalyApp::TipSuccess);
     else
-        app.ShowTip(TextLookup::text("IDS_WARN_CATCH") +
-                        QStringLiteral("PreSetting/presetting.ini"),
+        app.ShowTip(TextLookup::text("IDS_WARN_FILE") + QStringLiteral("PreSetting/presetting.ini"),
                     CTessalyApp::TipError);
 }
 

@@ -367,7 +367,7 @@ TEST_P(UnwritableSave, GivesAnErrorTipAndNoSuccessTip) {
     screen->show();
     EXPECT_TRUE(screen->saveScreen().isEmpty());
     ASSERT_EQ(f.tips.size(), 1);
-    EXPECT_TRUE(f.tips[0].startsWith("1:" + TextLookup::text("IDS_WARN_CATCH")))
+    EXPECT_TRUE(f.tips[0].startsWith("1:" + TextLookup::text("IDS_WARN_FILE")))
         << f.tips[0].toStdString();
     EXPECT_EQ(f.dir.read(GetParam().blocker), "keep me");
 }

@@ -105,7 +105,14 @@ TEST(StartPage, MissingLanguageFileIsReportedAndTextsReadNotFound) {
     f.dir.write("Setup.ini", "[setup]\r\nlanguage=1\r\n");
     QFile::remove(f.dir.file("Language/繁體中文.ini"));
     CStartPageDlg page;
+    // The page is built hidden behind the background's wait: the tip waits for
+    // the page to be shown, so that the page does not cover it.
+    EXPECT_TRUE(f.tips.isEmpty());
+    page.show();
     EXPECT_EQ(f.tips, QStringList{QStringLiteral("1:所選語言包丟失，請重新安裝本程序！")});
+    page.hide();
+    page.show();
+    EXPECT_EQ(f.tips.size(), 1); // named once
     EXPECT_EQ(caption(page, "1002"), QStringLiteral("Not found"));
 }
 
