@@ -84,19 +84,27 @@ void MemberListReader::close() {
     m_connectionName.clear();
 }
 
+std::optional<QSqlQuery> MemberListReader::startQuery() {
+    m_lastError.clear();
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("no database connection");
+        return std::nullopt;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    q.setForwardOnly(true);
+    return q;
+}
+
 bool MemberListReader::fail(const QSqlError& error) {
     m_lastError = messageOf(error);
     return false;
 }
 
 bool MemberListReader::readMembers(QList<MemberRecord>& members, const QString* name) {
-    m_lastError.clear();
-    if (!isOpen()) {
-        m_lastError = QStringLiteral("no database connection");
+    std::optional<QSqlQuery> started = startQuery();
+    if (!started)
         return false;
-    }
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    q.setForwardOnly(true);
+    QSqlQuery& q = *started;
     // Table order is the order "select * from info" returns: that of the rows'
     // ids, which a plain walk of the table follows anyway.
     QString text = QStringLiteral("select ") + kTextColumns + QStringLiteral(" from info");
@@ -132,13 +140,10 @@ bool MemberListReader::readMembers(QList<MemberRecord>& members, const QString* 
 }
 
 bool MemberListReader::readNames(QList<QPair<QString, QString>>& numbersAndNames) {
-    m_lastError.clear();
-    if (!isOpen()) {
-        m_lastError = QStringLiteral("no database connection");
+    std::optional<QSqlQuery> started = startQuery();
+    if (!started)
         return false;
-    }
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    q.setForwardOnly(true);
+    QSqlQuery& q = *started;
     if (!q.exec(QStringLiteral("select Number, Name from info order by rowid")))
         return fail(q.lastError());
     QList<QPair<QString, QString>> read;
@@ -151,14 +156,11 @@ bool MemberListReader::readNames(QList<QPair<QString, QString>>& numbersAndNames
 }
 
 bool MemberListReader::readPicture(const QString& number, QByteArray& bytes) {
-    m_lastError.clear();
     bytes.clear();
-    if (!isOpen()) {
-        m_lastError = QStringLiteral("no database connection");
+    std::optional<QSqlQuery> started = startQuery();
+    if (!started)
         return false;
-    }
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    q.setForwardOnly(true);
+    QSqlQuery& q = *started;
     if (!q.prepare(
             QStringLiteral("select Photo from info where Number = ? order by rowid limit 1")))
         return fail(q.lastError());

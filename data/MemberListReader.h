@@ -5,8 +5,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The member table read without its pictures: the text columns of every row
 // (or of the rows of one name), every member's name, and one member's picture
@@ -45,6 +48,9 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
+    // A forward-only query on the reader's connection, or nothing (with the
+    // reason kept) when the connection is not open.
+    std::optional<QSqlQuery> startQuery();
     bool fail(const class QSqlError& error);
 
     QString m_connectionName;
