@@ -10,7 +10,7 @@ BackupReminder::Status BackupReminder::check(const CTessalyApp& app, const QDate
                                        QStringLiteral("backup_reminder_days"), 0);
     if (limit <= 0)
         return {};
-    const QString stamp = IniFile::read(app.m_strDataPath + QLatin1String(kLastBackupFile),
+    const QString stamp = IniFile::read(app.m_userDataFolder + QLatin1String(kLastBackupFile),
                                         QStringLiteral("backup"), QStringLiteral("time"));
     QDateTime last = QDateTime::fromString(stamp, Qt::ISODate);
     if (!last.isValid())

@@ -3,14 +3,14 @@
 CTessalyApp* CTessalyApp::s_instance = nullptr;
 
 CTessalyApp::CTessalyApp(const QString& programFolder, const QString& dataFolder) {
-    m_strAppPath = programFolder;
-    if (!m_strAppPath.endsWith('/'))
-        m_strAppPath += '/';
-    m_strDataPath = dataFolder.isEmpty() ? m_strAppPath : dataFolder;
-    if (!m_strDataPath.endsWith('/'))
-        m_strDataPath += '/';
-    m_strImagePath = m_strDataPath + "Guests-Image";
-    m_strSkinPath = m_strAppPath + "icons/";
+    m_programFolder = programFolder;
+    if (!m_programFolder.endsWith('/'))
+        m_programFolder += '/';
+    m_userDataFolder = dataFolder.isEmpty() ? m_programFolder : dataFolder;
+    if (!m_userDataFolder.endsWith('/'))
+        m_userDataFolder += '/';
+    m_imageFolder = m_userDataFolder + "Guests-Image";
+    m_skinFolder = m_programFolder + "icons/";
     s_instance = this;
 }
 

@@ -29,19 +29,19 @@ public:
     CTessalyApp& operator=(const CTessalyApp&) = delete;
 
     // Application state, in the order the program declares it.
-    int m_nLanguage = 0;          // 0, 1, 2; -1 when no language is selected
-    QString m_strImagePath;       // picture root folder in the data folder, no trailing separator
-    QString m_strAppPath;         // program folder, ends with "/"
-    QString m_strLanguagePath;    // full path of the current language file
-    QString m_strMemberImagePath; // picture folder of the current member
-    QString m_strSkinPath;        // "icons/" inside the program folder, ends with "/"
-    QString m_strDataPath;        // data folder, ends with "/"; the program folder when portable
-    int m_bResultsAvailable = 0;  // 1 while the main window holds results
-    int m_bCameraStreaming = 0;   // 1 while the capture panel's camera streams
-    int m_bNetCameraMode = 0;     // 1 while the Wi-Fi camera is in use
+    int m_languageIndex = 0;        // 0, 1, 2; -1 when no language is selected
+    QString m_imageFolder;          // picture root folder in the data folder, no trailing separator
+    QString m_programFolder;        // program folder, ends with "/"
+    QString m_languageFile;         // full path of the current language file
+    QString m_memberImageFolder;    // picture folder of the current member
+    QString m_skinFolder;           // "icons/" inside the program folder, ends with "/"
+    QString m_userDataFolder;       // data folder, ends with "/"; the program folder when portable
+    int m_resultsAvailable = 0;     // 1 while the main window holds results
+    int m_panelCameraStreaming = 0; // 1 while the capture panel's camera streams
+    int m_netCameraMode = 0;        // 1 while the Wi-Fi camera is in use
 
-    QString settingsFile() const { return m_strDataPath + "Setup.ini"; }
-    QString presettingFile() const { return m_strDataPath + "PreSetting/presetting.ini"; }
+    QString settingsFile() const { return m_userDataFolder + "Setup.ini"; }
+    QString presettingFile() const { return m_userDataFolder + "PreSetting/presetting.ini"; }
 
     // Tip routine (text, kind) and confirmation routine (message, first, second)
     // -> 1 confirm, 2 otherwise. The screens layer installs the real boxes; until

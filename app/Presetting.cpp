@@ -49,7 +49,7 @@ bool Presetting::ensureExists(const CTessalyApp& app) {
 }
 
 QString Presetting::section(const CTessalyApp& app) {
-    return QString::number(app.m_nLanguage);
+    return QString::number(app.m_languageIndex);
 }
 
 namespace {

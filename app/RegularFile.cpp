@@ -18,8 +18,8 @@ namespace {
 // (tools and tests without a program folder).
 QString reason(const char* key, const char* english) {
     const CTessalyApp* app = CTessalyApp::instance();
-    if (app && !app->m_strLanguagePath.isEmpty()) {
-        QString text = IniFile::read(app->m_strLanguagePath, QStringLiteral("Setting"),
+    if (app && !app->m_languageFile.isEmpty()) {
+        QString text = IniFile::read(app->m_languageFile, QStringLiteral("Setting"),
                                      QString::fromLatin1(key), QString(), 1000, Qt::CaseSensitive);
         if (!text.isEmpty())
             return text;

@@ -15,7 +15,7 @@ QString TextLookup::text(const char* key) {
 }
 
 QString TextLookup::text(const QString& key) {
-    QString value = IniFile::read(theApp().m_strLanguagePath, QStringLiteral("Setting"), key,
+    QString value = IniFile::read(theApp().m_languageFile, QStringLiteral("Setting"), key,
                                   QStringLiteral("Not found"), kBufferChars, Qt::CaseSensitive);
     value.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     return value;
@@ -69,11 +69,11 @@ bool TextLookup::isDamagedLanguageFile(const QString& path) {
 QString TextLookup::chooseLanguageFile(int index) {
     CTessalyApp& app = theApp();
     const QString relative = QStringLiteral("Language/") + languageFileName(index);
-    app.m_strLanguagePath = app.m_strAppPath + relative;
-    if (!QFileInfo::exists(app.m_strLanguagePath))
+    app.m_languageFile = app.m_programFolder + relative;
+    if (!QFileInfo::exists(app.m_languageFile))
         return languageMissingTip(index);
     // The file is left exactly as it is, for the operator to rescue.
-    if (isDamagedLanguageFile(app.m_strLanguagePath))
+    if (isDamagedLanguageFile(app.m_languageFile))
         return relative + QStringLiteral(" is damaged; please reinstall the language files.");
     return {};
 }

@@ -80,8 +80,8 @@ void CImageViewDlg::showContextMenu(const QPoint& globalPos) {
 }
 
 bool CImageViewDlg::savePictureAs() {
-    const QString folder = theApp().m_strMemberImagePath.isEmpty() ? theApp().m_strImagePath
-                                                                   : theApp().m_strMemberImagePath;
+    const QString folder = theApp().m_memberImageFolder.isEmpty() ? theApp().m_imageFolder
+                                                                  : theApp().m_memberImageFolder;
     const QString proposed =
         folder + '/' + ViewerGeometry::proposedJpegName(QDateTime::currentDateTime());
     QString chosen;

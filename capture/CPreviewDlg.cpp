@@ -125,9 +125,9 @@ void CPreviewDlg::establishMemberFolders() {
     CTessalyApp& app = theApp();
     const MemberRecord& member = CurrentMember::get();
     const QString name = member.selected == 1 ? member.name : QStringLiteral("Guest");
-    app.m_strMemberImagePath = DataPaths::memberPictureFolder(app, name);
+    app.m_memberImageFolder = DataPaths::memberPictureFolder(app, name);
     // A folder that cannot be created keeps its path; saving reports it later.
-    QDir().mkpath(app.m_strMemberImagePath);
+    QDir().mkpath(app.m_memberImageFolder);
     QDir().mkpath(DataPaths::memberReportFolder(app, name));
 }
 

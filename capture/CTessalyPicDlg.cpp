@@ -373,8 +373,8 @@ void CTessalyPicDlg::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 QString CTessalyPicDlg::memberPictureFolder() const {
-    if (!theApp().m_strMemberImagePath.isEmpty())
-        return theApp().m_strMemberImagePath;
+    if (!theApp().m_memberImageFolder.isEmpty())
+        return theApp().m_memberImageFolder;
     const MemberRecord& member = CurrentMember::get();
     return DataPaths::memberPictureFolder(theApp(), member.selected == 1 ? member.name
                                                                          : QStringLiteral("Guest"));

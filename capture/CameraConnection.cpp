@@ -46,7 +46,7 @@ CameraConnection::~CameraConnection() {
     m_network.reset();
     m_device.reset();
     if (m_streaming)
-        theApp().m_bCameraStreaming = 0;
+        theApp().m_panelCameraStreaming = 0;
 }
 
 QTimer* CameraConnection::makeTimer(int id, int intervalMs) {
@@ -66,7 +66,7 @@ void CameraConnection::setStreaming(bool on, Kind kind) {
     m_kind = on ? kind : Kind::None;
     if (on)
         m_lastKind = kind;
-    theApp().m_bCameraStreaming = on ? 1 : 0;
+    theApp().m_panelCameraStreaming = on ? 1 : 0;
     emit streamingChanged(on);
 }
 
@@ -126,7 +126,7 @@ bool CameraConnection::wantsNetworkCamera() const {
 }
 
 void CameraConnection::deviceChanged() {
-    if (m_network || theApp().m_bNetCameraMode != 0 || !m_cameras.system)
+    if (m_network || theApp().m_netCameraMode != 0 || !m_cameras.system)
         return;
     const std::vector<DeviceEntry> entries = m_cameras.system->EnumerateCameras();
     if (entries.empty()) {
@@ -166,10 +166,10 @@ void CameraConnection::connectNetworkCamera() {
     request.sink = m_sink;
     request.sinks = m_cameras.sinks;
     request.panel = this;
-    theApp().m_bNetCameraMode = 1;
+    theApp().m_netCameraMode = 1;
     m_network = m_cameras.network(request);
     if (!m_network) {
-        theApp().m_bNetCameraMode = 0;
+        theApp().m_netCameraMode = 0;
         return;
     }
     emit networkCameraChanged(true);
@@ -207,7 +207,7 @@ void CameraConnection::onStreamLost() {
 void CameraConnection::releaseNetworkCamera() {
     const bool hadNetwork = m_network != nullptr;
     m_network.reset();
-    theApp().m_bNetCameraMode = 0;
+    theApp().m_netCameraMode = 0;
     if (hadNetwork)
         emit networkCameraChanged(false);
 }

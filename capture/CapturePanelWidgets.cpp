@@ -30,7 +30,8 @@ QWidget* pictureArea(QWidget* parent, int id, QObject* eventFilter) {
 
 void CapturePanelWidgets::setButtonText(CGdipButton* button, const char* key,
                                         const QColor& colour) {
-    button->SetText(TextLookup::text(key), theApp().m_nLanguage, 0, 0, 16, AlignCentre, colour, 0);
+    button->SetText(TextLookup::text(key), theApp().m_languageIndex, 0, 0, 16, AlignCentre, colour,
+                    0);
     button->update();
 }
 
@@ -85,7 +86,7 @@ void CapturePanelWidgets::create(QWidget* panel, QObject* eventFilter) {
     CGdiPlusBitmapResource frame;
     if (frame.Load(231, QStringLiteral("BITMAP")))
         videoFramePicture = frame.image();
-    const QString images = theApp().m_strAppPath + QStringLiteral("PreSetting/image/");
+    const QString images = theApp().m_programFolder + QStringLiteral("PreSetting/image/");
     for (int i = 0; i < 6; ++i)
         placeholders[static_cast<std::size_t>(i)] =
             QImage(images + QStringLiteral("type%1.jpg").arg(i + 1));

@@ -51,9 +51,9 @@ CTipDlg::CTipDlg(const QString& text, int kind, QWidget* parent)
     setObjectName(QStringLiteral("340"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     const CTessalyApp* app = CTessalyApp::instance();
-    m_font = tipFont(app ? app->m_nLanguage : 0);
+    m_font = tipFont(app ? app->m_languageIndex : 0);
     if (app)
-        m_icon.load(app->m_strSkinPath + iconFile(kind));
+        m_icon.load(app->m_skinFolder + iconFile(kind));
     setWindowOpacity(kAlpha / 255.0);
 
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -27,7 +27,7 @@ const QImage& ScreenChrome::skin(const QString& fileName) {
     const CTessalyApp* app = CTessalyApp::instance();
     if (!app)
         return none;
-    const QString path = app->m_strSkinPath + fileName;
+    const QString path = app->m_skinFolder + fileName;
     auto found = skinCache().find(path);
     if (found == skinCache().end())
         found = skinCache().insert(path, QImage(path));

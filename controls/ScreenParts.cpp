@@ -57,7 +57,7 @@ void ScreenParts::setTextWithin(QLineEdit* edit, const QString& text, int maxLen
 }
 
 QImage ScreenParts::background(const QString& file) {
-    return QImage(theApp().m_strSkinPath + file);
+    return QImage(theApp().m_skinFolder + file);
 }
 
 void ScreenParts::styleList(CMyListCtrl* list, int rowHeight) {

@@ -90,5 +90,5 @@ QFont SharedFonts::faceFont(int pixelHeight, QFont::Weight weight) {
 
 int SharedFonts::currentLanguage() {
     const CTessalyApp* app = CTessalyApp::instance();
-    return app ? app->m_nLanguage : 0;
+    return app ? app->m_languageIndex : 0;
 }

@@ -6,19 +6,19 @@
 #include <QFileInfo>
 
 QString DataPaths::memberDatabase(const CTessalyApp& app) {
-    return app.m_strDataPath + QStringLiteral("UserData.mdb");
+    return app.m_userDataFolder + QStringLiteral("UserData.mdb");
 }
 
 QString DataPaths::productDatabase(const CTessalyApp& app) {
-    return app.m_strDataPath + QStringLiteral("Product.mdb");
+    return app.m_userDataFolder + QStringLiteral("Product.mdb");
 }
 
 QString DataPaths::memberImageFolder(const CTessalyApp& app) {
-    return app.m_strDataPath + QStringLiteral("PreSetting/member_image");
+    return app.m_userDataFolder + QStringLiteral("PreSetting/member_image");
 }
 
 QString DataPaths::productImageFolder(const CTessalyApp& app) {
-    return app.m_strDataPath + QStringLiteral("PreSetting/product_image");
+    return app.m_userDataFolder + QStringLiteral("PreSetting/product_image");
 }
 
 namespace {
@@ -55,7 +55,7 @@ QString DataPaths::defaultProductPicture(const CTessalyApp& app) {
 }
 
 QString DataPaths::standardMemberPicture(const CTessalyApp& app) {
-    return app.m_strAppPath + QStringLiteral("standard/photo/women.bmp");
+    return app.m_programFolder + QStringLiteral("standard/photo/women.bmp");
 }
 
 namespace {
@@ -74,17 +74,17 @@ QString memberFolderIn(const QString& base, const QString& name) {
 } // namespace
 
 QString DataPaths::memberReportFolder(const CTessalyApp& app, const QString& name) {
-    return memberFolderIn(app.m_strDataPath + QStringLiteral("Reports/"), name);
+    return memberFolderIn(app.m_userDataFolder + QStringLiteral("Reports/"), name);
 }
 
 QString DataPaths::memberPictureFolder(const CTessalyApp& app, const QString& name) {
-    return memberFolderIn(app.m_strImagePath + '/', name);
+    return memberFolderIn(app.m_imageFolder + '/', name);
 }
 
 QString DataPaths::guestReportFolder(const CTessalyApp& app) {
-    return app.m_strDataPath + QStringLiteral("Reports/Guest");
+    return app.m_userDataFolder + QStringLiteral("Reports/Guest");
 }
 
 QString DataPaths::guestPictureFolder(const CTessalyApp& app) {
-    return app.m_strImagePath + QStringLiteral("/Guest");
+    return app.m_imageFolder + QStringLiteral("/Guest");
 }

@@ -227,7 +227,7 @@ void CSingleReportDlg::showMemberHeader() {
 void CSingleReportDlg::loadReferencePicture() {
     const QString file = geo::referencePictureFile(m_result.item);
     if (!file.isEmpty()) {
-        const QString path = theApp().m_strAppPath + QStringLiteral("PreSetting/image/") + file;
+        const QString path = theApp().m_programFolder + QStringLiteral("PreSetting/image/") + file;
         // Size-checked before decoding; a damaged file reads as missing.
         PictureCodec::readFile(QFile::encodeName(path).toStdString(), m_reference);
     }

@@ -122,7 +122,7 @@ CSummaryReport::CSummaryReport(int fromHistory, const ItemResults& items, QWidge
             m_reportTime = visitTime;
     }
     if (const CTessalyApp* app = CTessalyApp::instance())
-        m_background = QImage(app->m_strSkinPath + QStringLiteral("report_bk.bmp"));
+        m_background = QImage(app->m_skinFolder + QStringLiteral("report_bk.bmp"));
 
     buildControls();
     setTexts();

@@ -139,7 +139,7 @@ CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, ScreenServices s
 
     // Each menu button has a normal and a selected picture; the selected one
     // marks the panel on show.
-    const int language = theApp().m_nLanguage;
+    const int language = theApp().m_languageIndex;
     m_title = new QLabel(TextLookup::text("IDS_APP_NAME"), this);
     m_title->setObjectName(QString::number(MainWindowIds::kTitle));
     m_title->setFont(SharedFonts::mainTitle());
@@ -192,7 +192,7 @@ CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, ScreenServices s
     m_preview->show();
 
     // Report buttons would open empty reports before any results exist.
-    setItemButtonsVisible(theApp().m_bResultsAvailable == 1);
+    setItemButtonsVisible(theApp().m_resultsAvailable == 1);
 
     // The worker only posts; the results are taken over on this thread.
     m_run = std::make_unique<AnalysisRun>(
@@ -293,7 +293,7 @@ void CMainDlg::showPanel(int menuId, QWidget* panel) {
 }
 
 void CMainDlg::OnMenu(int id) {
-    const bool results = theApp().m_bResultsAvailable == 1;
+    const bool results = theApp().m_resultsAvailable == 1;
     if (id == MainWindowIds::kCaptureMenu) {
         showPanel(id, m_preview);
         m_preview->applyNextLight();
@@ -341,7 +341,7 @@ void CMainDlg::discardResults() {
     delete m_summary;
     m_summary = nullptr;
     m_unsavedResults = false;
-    theApp().m_bResultsAvailable = 0;
+    theApp().m_resultsAvailable = 0;
     setItemButtonsVisible(false);
 }
 
@@ -416,7 +416,7 @@ void CMainDlg::OnAnalysisComplete() {
     discardResults();
     if (m_fromHistory == 0)
         m_loading->PostCancel();
-    theApp().m_bResultsAvailable = 1;
+    theApp().m_resultsAvailable = 1;
     setItemButtonsVisible(true);
     CSummaryReport::Sources sources;
     if (m_fromHistory == 1)
@@ -466,9 +466,9 @@ void CMainDlg::OnBack() {
         return;
     m_awaitedRun = 0; // a result still on its way belongs to no one now
     CTessalyApp& app = theApp();
-    app.m_bResultsAvailable = 0;
-    app.m_bNetCameraMode = 0;
-    app.m_bCameraStreaming = 0;
+    app.m_resultsAvailable = 0;
+    app.m_netCameraMode = 0;
+    app.m_panelCameraStreaming = 0;
     // The window goes half a second after Back, disabled meanwhile, as it always
     // has. No thread needs the pause: no camera thread reads the flags, and the
     // destructor joins the camera threads itself.

@@ -63,7 +63,7 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
         move(area.center() - QPoint(kSize.width() / 2, kSize.height() / 2));
     }
     const CTessalyApp& app = theApp();
-    const int language = app.m_nLanguage;
+    const int language = app.m_languageIndex;
     const QColor grey(80, 80, 80);
 
     // Captions take the fonts of the current language, which the start page chose.
@@ -112,7 +112,7 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     m_dataFolder->setStyleSheet(QStringLiteral("background: transparent; color: white;"));
     m_dataFolder->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_dataFolder->setGeometry(640, 12, kSize.width() - 700, 36);
-    const QString where = QDir::toNativeSeparators(app.m_strDataPath);
+    const QString where = QDir::toNativeSeparators(app.m_userDataFolder);
     m_dataFolder->setText(TextLookup::text("IDS_DATA_FOLDER") + ' ' +
                           m_dataFolder->fontMetrics().elidedText(where, Qt::ElideMiddle,
                                                                  m_dataFolder->width() * 2 / 3));

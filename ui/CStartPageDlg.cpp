@@ -82,12 +82,12 @@ CStartPageDlg::CStartPageDlg(QWidget* parent, ScreenServices services)
     CTessalyApp& app = theApp();
     if (QFileInfo::exists(app.settingsFile()))
         m_language->setCurrentIndex(LanguageSetting::read(app));
-    m_nLanguage = m_language->currentIndex();
-    app.m_nLanguage = m_nLanguage;
+    m_languageSelection = m_language->currentIndex();
+    app.m_languageIndex = m_languageSelection;
 
     // Fonts first: the captions below are laid out in the language's fonts.
-    SharedFonts::rebuild(m_nLanguage);
-    useLanguageFile(m_nLanguage);
+    SharedFonts::rebuild(m_languageSelection);
+    useLanguageFile(m_languageSelection);
 
     // The version comes from the build, so the page always shows the running one.
     setWindowTitle(TextLookup::text("IDS_APP_NAME"));
@@ -125,7 +125,8 @@ void CStartPageDlg::setButtonCaptions() {
         {m_settings, "IDS_SETTINGS"},
     };
     for (auto [button, key] : captions)
-        button->SetText(TextLookup::text(key), m_nLanguage, 0, 20, 40, AlignCentre, grey, 0.6);
+        button->SetText(TextLookup::text(key), m_languageSelection, 0, 20, 40, AlignCentre, grey,
+                        0.6);
 }
 
 void CStartPageDlg::showBackupReminder() {
@@ -144,8 +145,8 @@ void CStartPageDlg::showBackupReminder() {
 void CStartPageDlg::OnLanguageChanged(int index) {
     CTessalyApp& app = theApp();
     // Every screen opened from now on reads the language from the application state.
-    m_nLanguage = index;
-    app.m_nLanguage = index;
+    m_languageSelection = index;
+    app.m_languageIndex = index;
     SharedFonts::rebuild(index);
     m_language->setFont(SharedFonts::label());
     // The next start opens in the same language; when it cannot be remembered,

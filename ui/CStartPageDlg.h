@@ -22,7 +22,7 @@ public:
     explicit CStartPageDlg(QWidget* parent = nullptr, ScreenServices services = {});
     ~CStartPageDlg() override;
 
-    int languageSelection() const { return m_nLanguage; }
+    int languageSelection() const { return m_languageSelection; }
     // The member every report header reads: the one handed over by member
     // management, or the guest of a quick start.
     const MemberRecord& currentMember() const { return m_currentMember; }
@@ -64,7 +64,7 @@ private:
 
     ScreenServices m_services;
     QString m_languageProblem; // waiting for the page to be shown
-    int m_nLanguage = 0;
+    int m_languageSelection = 0;
     MemberRecord m_currentMember;
     QPixmap m_background;
     QComboBox* m_language = nullptr;

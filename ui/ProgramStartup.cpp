@@ -54,12 +54,12 @@ int ProgramStartup::run(const QString& programFolder) {
         return 1;
     }
 
-    if (app.m_strDataPath != app.m_strAppPath) {
+    if (app.m_userDataFolder != app.m_programFolder) {
         // An installed program: the user's data folder gets the shipped
         // defaults on first start and the empty databases, so that it holds
         // the station's whole state from the start (a backup finds it there).
         QString failed;
-        DataFolder::seed(app.m_strAppPath, app.m_strDataPath, &failed);
+        DataFolder::seed(app.m_programFolder, app.m_userDataFolder, &failed);
         DataConnection::EnsureFile(DataPaths::memberDatabase(app), DataConnection::Kind::Members,
                                    failed.isEmpty() ? &failed : nullptr);
         DataConnection::EnsureFile(DataPaths::productDatabase(app), DataConnection::Kind::Products,
@@ -73,7 +73,7 @@ int ProgramStartup::run(const QString& programFolder) {
     // Only one copy runs, so a visit staging folder found now is from a save
     // that never finished.
     if (const int unfinished =
-            ReportStore::removeStaleStaging(app.m_strDataPath + QStringLiteral("Reports")))
+            ReportStore::removeStaleStaging(app.m_userDataFolder + QStringLiteral("Reports")))
         std::fprintf(stderr, "velatrix: %d unfinished visit save(s) cleared from Reports\n",
                      unfinished);
     V4l2CameraSystem cameras;

@@ -82,7 +82,7 @@ private:
         QFile::remove(m_folder + QStringLiteral("Language/English.ini"));
         QFile::copy(QStringLiteral(VELATRIX_BENCH_PROGRAM_DIR "/Language/English.ini"),
                     m_folder + QStringLiteral("Language/English.ini"));
-        m_app->m_strLanguagePath = m_folder + QStringLiteral("Language/English.ini");
+        m_app->m_languageFile = m_folder + QStringLiteral("Language/English.ini");
         QFile pick(pictureFile());
         if (pick.open(QIODevice::WriteOnly))
             pick.write(picture(-1));

@@ -191,7 +191,7 @@ BENCHMARK(BM_SummaryRepaint)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_Baseline_QtPaintBackground(benchmark::State& state) {
     Fixture& f = fixture();
-    const QImage background(f.app->m_strSkinPath + QStringLiteral("report_bk.bmp"));
+    const QImage background(f.app->m_skinFolder + QStringLiteral("report_bk.bmp"));
     QImage target(CSummaryReport::kDesignSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter p(&target);

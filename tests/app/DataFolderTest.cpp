@@ -89,15 +89,15 @@ TEST(DataFolder, ApplicationPathsFollowTheDataFolder) {
     Workspace::prepare(app);
     EXPECT_EQ(app.settingsFile(), data.path() + "Setup.ini");
     EXPECT_EQ(app.presettingFile(), data.path() + "PreSetting/presetting.ini");
-    EXPECT_EQ(app.m_strImagePath, data.path() + "Guests-Image");
-    EXPECT_EQ(app.m_strSkinPath, program.path() + "icons/");
+    EXPECT_EQ(app.m_imageFolder, data.path() + "Guests-Image");
+    EXPECT_EQ(app.m_skinFolder, program.path() + "icons/");
     EXPECT_TRUE(QFileInfo(data.file("Guests-Image")).isDir());
     EXPECT_TRUE(QFileInfo(data.file("Reports")).isDir());
     EXPECT_FALSE(QFileInfo::exists(program.file("Guests-Image")));
     EXPECT_FALSE(QFileInfo::exists(program.file("Reports")));
 
     CTessalyApp portable(program.path());
-    EXPECT_EQ(portable.m_strDataPath, program.path());
+    EXPECT_EQ(portable.m_userDataFolder, program.path());
 }
 
 } // namespace

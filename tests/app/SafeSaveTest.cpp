@@ -25,7 +25,7 @@ struct AppFixture {
     QStringList tips;
 
     AppFixture() {
-        app.m_nLanguage = 0;
+        app.m_languageIndex = 0;
         TipRecorder::install(app, tips);
     }
 };
@@ -129,10 +129,10 @@ TEST(Presetting, DamagedFileShowsTheShippedTextsAndIsNeverOverwritten) {
         EXPECT_FALSE(Presetting::damageReport(f.app).isEmpty());
         EXPECT_TRUE(Presetting::damageReport(f.app).contains("presetting.ini"));
         for (int language : {0, 1, 2}) {
-            f.app.m_nLanguage = language;
+            f.app.m_languageIndex = language;
             EXPECT_FALSE(Presetting::gradedText(f.app, 8, 9).isEmpty()) << "the shipped text";
         }
-        f.app.m_nLanguage = 0;
+        f.app.m_languageIndex = 0;
         QString error;
         EXPECT_FALSE(Presetting::save(f.app, everyText("x"), &error));
         EXPECT_FALSE(error.isEmpty());

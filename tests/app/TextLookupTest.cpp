@@ -23,7 +23,7 @@ struct AppFixture {
     AppFixture() { TipRecorder::install(app, tips); }
     void useLanguageFile(const QByteArray& bytes, int index = 2) {
         dir.write("Language/" + TextLookup::languageFileName(index), bytes);
-        app.m_nLanguage = index;
+        app.m_languageIndex = index;
         TextLookup::chooseLanguageFile(index);
     }
 };
@@ -60,7 +60,7 @@ TEST(TextLookup, LanguageChoiceAndMissingFileTips) {
     for (const Case& c : cases) {
         AppFixture f;
         const QString problem = TextLookup::chooseLanguageFile(c.index);
-        EXPECT_EQ(f.app.m_strLanguagePath, f.dir.path() + "Language/" + QString::fromUtf8(c.file));
+        EXPECT_EQ(f.app.m_languageFile, f.dir.path() + "Language/" + QString::fromUtf8(c.file));
         EXPECT_EQ(problem, c.tip ? QString::fromUtf8(c.tip) : QString()) << c.index;
         EXPECT_TRUE(f.tips.isEmpty()) << "the caller tells the operator";
         EXPECT_EQ(TextLookup::text("IDS_APP_NAME"), QStringLiteral("Not found"));
@@ -71,7 +71,7 @@ TEST(Presetting, MissingFileIsRestoredFromTheDefault) {
     AppFixture f;
     const QString path = f.app.presettingFile();
     ASSERT_FALSE(QFileInfo::exists(path));
-    f.app.m_nLanguage = 0;
+    f.app.m_languageIndex = 0;
     EXPECT_FALSE(Presetting::gradedText(f.app, 0, 0).isEmpty());
 
     const QByteArray restored = f.dir.read("PreSetting/presetting.ini");
@@ -139,7 +139,7 @@ TEST(Presetting, DefaultShipsEveryLanguageWithTheSameKeys) {
     // a shipped text).
     AppFixture f;
     for (int language : {0, 1, 2}) {
-        f.app.m_nLanguage = language;
+        f.app.m_languageIndex = language;
         const QMap<QString, QString> lines = sectionEntries(doc, QString::number(language));
         EXPECT_EQ(Presetting::orgName(f.app), lines.value(QStringLiteral("OrgName")));
         const QList<QStringList> rows = Presetting::gradedTextRows(f.app);
@@ -181,7 +181,7 @@ TEST(Presetting, ExistingFileIsNeverChanged) {
         f.dir.write("PreSetting/presetting.ini", before);
         const bool english = content.contains(QStringLiteral("\r\n[2]\r\n"));
         for (int language : {0, 1, 2}) {
-            f.app.m_nLanguage = language;
+            f.app.m_languageIndex = language;
             const bool filled = language == 0 || (language == 2 && english);
             EXPECT_TRUE(Presetting::ensureExists(f.app));
             EXPECT_EQ(Presetting::orgName(f.app).isEmpty(), !filled) << language;
@@ -193,7 +193,7 @@ TEST(Presetting, ExistingFileIsNeverChanged) {
         }
         // A lost file comes back with every language.
         QFile::remove(f.app.presettingFile());
-        f.app.m_nLanguage = 2;
+        f.app.m_languageIndex = 2;
         EXPECT_FALSE(Presetting::gradedText(f.app, 8, 9).isEmpty());
         EXPECT_EQ(f.dir.read("PreSetting/presetting.ini"), shipped);
     }
@@ -201,7 +201,7 @@ TEST(Presetting, ExistingFileIsNeverChanged) {
 
 TEST(Presetting, MultiLineTextsRoundTripAndTheFileKeepsItsFormat) {
     AppFixture f;
-    f.app.m_nLanguage = 0;
+    f.app.m_languageIndex = 0;
     ASSERT_TRUE(Presetting::writeGradedText(f.app, 1, 6, QStringLiteral("第一行\n第二行")));
     ASSERT_TRUE(Presetting::writeOrgName(f.app, QStringLiteral("玫瑰美容")));
     EXPECT_EQ(Presetting::gradedText(f.app, 1, 6), QStringLiteral("第一行\n第二行"));

@@ -21,8 +21,8 @@ TEST(Workspace, CreatesMissingFoldersAndKeepsExistingOnes) {
     Workspace::prepare(app);
     EXPECT_TRUE(QFileInfo(dir.file("Guests-Image")).isDir());
     EXPECT_EQ(dir.read("Reports/Ann/202401011200/info.ini"), "[x]\n");
-    EXPECT_EQ(app.m_strImagePath, dir.path() + "Guests-Image");
-    EXPECT_EQ(app.m_strSkinPath, dir.path() + "icons/");
+    EXPECT_EQ(app.m_imageFolder, dir.path() + "Guests-Image");
+    EXPECT_EQ(app.m_skinFolder, dir.path() + "icons/");
 }
 
 TEST(Workspace, FolderThatCannotBeCreatedIsIgnored) {

@@ -86,7 +86,7 @@ TEST_F(CameraConnectionTest, UsbCameraStreamsAfterTheFirstDetection) {
     EXPECT_EQ(said, QStringList{"streaming"});
     EXPECT_TRUE(connection->isStreaming());
     EXPECT_EQ(connection->kind(), CameraConnection::Kind::Usb);
-    EXPECT_EQ(app.m_bCameraStreaming, 1);
+    EXPECT_EQ(app.m_panelCameraStreaming, 1);
     EXPECT_NE(connection->device(), nullptr);
 }
 
@@ -98,7 +98,7 @@ TEST_F(CameraConnectionTest, CameraPulledOutReleasesTheDeviceAndWaits) {
     cameras.pullOut();
     connection->deviceChanged();
     EXPECT_EQ(said, (QStringList{"lost usb", "waiting"}));
-    EXPECT_EQ(app.m_bCameraStreaming, 0);
+    EXPECT_EQ(app.m_panelCameraStreaming, 0);
     EXPECT_EQ(connection->device(), nullptr);
     EXPECT_EQ(cameras.destroyed, cameras.created) << "the device and its thread are gone";
     EXPECT_TRUE(active(17));
@@ -110,7 +110,7 @@ TEST_F(CameraConnectionTest, CameraPulledOutReleasesTheDeviceAndWaits) {
     connection->deviceChanged();
     EXPECT_EQ(cameras.created, 2);
     EXPECT_EQ(said.last(), "streaming");
-    EXPECT_EQ(app.m_bCameraStreaming, 1);
+    EXPECT_EQ(app.m_panelCameraStreaming, 1);
 }
 
 TEST_F(CameraConnectionTest, CameraPluggedInBeforeTheNoticeCancelsIt) {
@@ -153,7 +153,7 @@ TEST_F(CameraConnectionTest, ACameraThatCannotOpenLeavesItWaiting) {
         cameras.openStatus = c.status;
         make();
         fire(14);
-        EXPECT_EQ(app.m_bCameraStreaming, 0);
+        EXPECT_EQ(app.m_panelCameraStreaming, 0);
         EXPECT_EQ(connection->device(), nullptr);
         EXPECT_TRUE(active(17)) << "the notice follows";
         EXPECT_EQ(said, c.permission ? QStringList{"permission denied"} : QStringList{});
@@ -171,14 +171,14 @@ TEST_F(CameraConnectionTest, WiFiCameraConnectsOnRequestOnceAtATime) {
     EXPECT_EQ(network->request().address, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(network->request().streamPort, 8196);
     EXPECT_EQ(network->request().controlPort, 15002);
-    EXPECT_EQ(app.m_bNetCameraMode, 1);
+    EXPECT_EQ(app.m_netCameraMode, 1);
 
     send(CameraMessage::WM_CAMERA_CONNECT);
     EXPECT_EQ(networkStarts, 1) << "second request ignored";
 
     said.clear();
     send(CameraMessage::WM_CAMERA_STREAM_OPENED, 1);
-    EXPECT_EQ(app.m_bCameraStreaming, 1);
+    EXPECT_EQ(app.m_panelCameraStreaming, 1);
     EXPECT_EQ(network->confirmations, 1) << "frames flow once the panel has switched";
     EXPECT_EQ(said, QStringList{"streaming"});
     network->pushFrame(solidFrame(1, 2, 3));
@@ -198,8 +198,8 @@ TEST_F(CameraConnectionTest, WiFiCameraConnectsOnRequestOnceAtATime) {
     send(CameraMessage::WM_CAMERA_CONNECTING);
     EXPECT_EQ(said, (QStringList{"lost wifi", "waiting"}));
     EXPECT_EQ(networksAlive, 0);
-    EXPECT_EQ(app.m_bNetCameraMode, 0);
-    EXPECT_EQ(app.m_bCameraStreaming, 0);
+    EXPECT_EQ(app.m_netCameraMode, 0);
+    EXPECT_EQ(app.m_panelCameraStreaming, 0);
     connection->connectNetworkCamera();
     EXPECT_EQ(networkStarts, 2);
     connection.reset();

@@ -70,8 +70,8 @@ QString labelText(const CTessalyPicDlg& screen, int id) {
 class ComparisonScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        f.app.m_strMemberImagePath = f.dir.path() + "Guests-Image/Li";
-        QDir().mkpath(f.app.m_strMemberImagePath);
+        f.app.m_memberImageFolder = f.dir.path() + "Guests-Image/Li";
+        QDir().mkpath(f.app.m_memberImageFolder);
         QDir().mkpath(DataPaths::memberReportFolder(f.app, "Li"));
         member.selected = 1;
         member.name = "Li";
@@ -311,7 +311,7 @@ TEST_F(ComparisonScreenTest, SaveWritesTheScreenAsAnUncompressedBitmapWithTheExa
     const QString path = screen->saveScreen();
     ASSERT_FALSE(path.isEmpty());
     const QString name = QFileInfo(path).fileName();
-    EXPECT_EQ(QFileInfo(path).absolutePath(), f.app.m_strMemberImagePath + "/Comparison");
+    EXPECT_EQ(QFileInfo(path).absolutePath(), f.app.m_memberImageFolder + "/Comparison");
     EXPECT_TRUE(QRegularExpression("^Li_" +
                                    QRegularExpression::escape(TextLookup::text("IDS_MAIN_SGDB")) +
                                    R"(_\d{14}\.bmp$)")
@@ -362,7 +362,7 @@ class UnwritableSave : public ComparisonScreenTest,
                        public ::testing::WithParamInterface<BlockCase> {};
 
 TEST_P(UnwritableSave, GivesAnErrorTipAndNoSuccessTip) {
-    QDir(f.app.m_strMemberImagePath).removeRecursively();
+    QDir(f.app.m_memberImageFolder).removeRecursively();
     f.dir.write(GetParam().blocker, "keep me");
     screen->show();
     EXPECT_TRUE(screen->saveScreen().isEmpty());
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnwritableSave,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComparisonScreenTest, ReadOnlyComparisonFolderGivesAnErrorTip) {
-    const QString folder = f.app.m_strMemberImagePath + "/Comparison";
+    const QString folder = f.app.m_memberImageFolder + "/Comparison";
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     if (QFileInfo(folder).isWritable()) {
@@ -423,7 +423,7 @@ TEST_F(ComparisonScreenTest, PrintingDeletesNoSavedFileAndWritesNone) {
     PageExport::setSeamsForTesting({{}, [](QPrinter&) { return false; }, printers});
     EXPECT_FALSE(screen->printScreen());
     EXPECT_TRUE(QFile::exists(saved));
-    EXPECT_EQ(QDir(f.app.m_strMemberImagePath + "/Comparison").entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(f.app.m_memberImageFolder + "/Comparison").entryList(QDir::Files).size(), 1);
     EXPECT_EQ(f.tips.size(), 1) << "printing shows no save tip";
 
     PageExport::setSeamsForTesting({{}, {}, [] { return QList<PageExport::PrinterEntry>{}; }});
@@ -471,7 +471,7 @@ TEST_F(ComparisonScreenTest, PdfExportWritesTheChosenFileWithItsExtension) {
                                     {},
                                     {}});
     ASSERT_TRUE(screen->exportPdf());
-    EXPECT_TRUE(proposed.startsWith(f.app.m_strMemberImagePath + "/Comparison/Li_"));
+    EXPECT_TRUE(proposed.startsWith(f.app.m_memberImageFolder + "/Comparison/Li_"));
     EXPECT_TRUE(proposed.endsWith(".pdf"));
     EXPECT_TRUE(f.dir.read("visit.pdf").startsWith("%PDF"));
     QDir().mkpath(TempProgramFolder::artifactsFolder());

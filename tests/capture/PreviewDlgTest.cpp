@@ -137,7 +137,7 @@ TEST_F(PreviewDlgTest, StartsWaitingAndShowsTheControlsOnceTheCameraStreams) {
               QRect((1370 - 640) * 11 / 25, 40, 640, 480));
 
     fire(14);
-    EXPECT_EQ(app.m_bCameraStreaming, 1);
+    EXPECT_EQ(app.m_panelCameraStreaming, 1);
     EXPECT_FALSE(shown(kWaiting));
     for (int id : {kVideo, kCaptureButton, kModeSwitch, kTipLine, kRealTimeCheck,
                    kFullFaceThumbs[0], kFullFaceThumbs[5]})
@@ -442,7 +442,7 @@ TEST_F(PreviewDlgTest, CameraPulledOutWhileCapturingReleasesEverythingAndWaits) 
     capture(2);
     cameras.pullOut();
     panel->OnDeviceChange();
-    EXPECT_EQ(app.m_bCameraStreaming, 0);
+    EXPECT_EQ(app.m_panelCameraStreaming, 0);
     EXPECT_EQ(panel->cameraDevice(), nullptr);
     EXPECT_EQ(cameras.destroyed, cameras.created) << "the device and its thread are gone";
     EXPECT_EQ(panel->sequence().nextSlot(), 1);
@@ -463,7 +463,7 @@ TEST_F(PreviewDlgTest, CameraPulledOutWhileCapturingReleasesEverythingAndWaits) 
     cameras.plugIn();
     panel->OnDeviceChange();
     EXPECT_EQ(cameras.created, 2);
-    EXPECT_EQ(app.m_bCameraStreaming, 1);
+    EXPECT_EQ(app.m_panelCameraStreaming, 1);
     EXPECT_FALSE(shown("CConectFailDlg"));
     EXPECT_FALSE(shown(kRetry));
     EXPECT_TRUE(shown(kCaptureButton));
@@ -497,7 +497,7 @@ TEST_F(PreviewDlgTest, ACameraThatCannotOpenLeavesThePanelWaiting) {
         cameras.openStatus = c.status;
         make();
         fire(14);
-        EXPECT_EQ(app.m_bCameraStreaming, 0);
+        EXPECT_EQ(app.m_panelCameraStreaming, 0);
         EXPECT_EQ(panel->cameraDevice(), nullptr);
         EXPECT_FALSE(shown(kCaptureButton));
         EXPECT_TRUE(shown(kWaiting));
@@ -558,10 +558,10 @@ TEST_F(PreviewDlgTest, WiFiCameraLostWithTwoCapturesKeepsThemAndRetryReconnects)
 
 TEST_F(PreviewDlgTest, GuestAndMemberFoldersAreMadeThroughTheSafeName) {
     make();
-    EXPECT_EQ(app.m_strMemberImagePath, DataPaths::memberPictureFolder(app, "Guest"));
-    EXPECT_EQ(DataPaths::memberReportFolder(app, "Guest"), app.m_strAppPath + "Reports/Guest");
-    EXPECT_TRUE(QDir(app.m_strMemberImagePath).exists());
-    EXPECT_TRUE(QDir(app.m_strAppPath + "Reports/Guest").exists());
+    EXPECT_EQ(app.m_memberImageFolder, DataPaths::memberPictureFolder(app, "Guest"));
+    EXPECT_EQ(DataPaths::memberReportFolder(app, "Guest"), app.m_programFolder + "Reports/Guest");
+    EXPECT_TRUE(QDir(app.m_memberImageFolder).exists());
+    EXPECT_TRUE(QDir(app.m_programFolder + "Reports/Guest").exists());
     panel.reset();
 
     MemberRecord member;
@@ -573,8 +573,8 @@ TEST_F(PreviewDlgTest, GuestAndMemberFoldersAreMadeThroughTheSafeName) {
     const QString reports = DataPaths::memberReportFolder(app, member.name);
     EXPECT_TRUE(QDir(reports).exists());
     EXPECT_TRUE(QDir(reports).canonicalPath().startsWith(
-        QDir(app.m_strAppPath + "Reports").canonicalPath() + '/'));
-    EXPECT_FALSE(QDir(app.m_strAppPath + "a").exists());
+        QDir(app.m_programFolder + "Reports").canonicalPath() + '/'));
+    EXPECT_FALSE(QDir(app.m_programFolder + "a").exists());
 }
 
 TEST_F(PreviewDlgTest, EnterAndEscapeAreSwallowedAndTheMiddleButtonOpensAbout) {

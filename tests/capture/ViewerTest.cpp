@@ -110,7 +110,7 @@ TEST_F(ViewerTest, ImageViewerKeepsItsOwnCopyOfThePicture) {
 
 TEST_F(ViewerTest, SavePictureAsProposesTheTimeAndWritesJpegUnderTheChosenName) {
     CImageViewDlg viewer(colourPicture({10, 200, 30}));
-    f.app.m_strMemberImagePath = f.dir.path() + "Guests-Image/Li";
+    f.app.m_memberImageFolder = f.dir.path() + "Guests-Image/Li";
     QString proposed;
     CImageViewDlg::setSaveDialogHookForTesting([&](QWidget*, const QString& p) {
         proposed = p;

@@ -74,8 +74,8 @@ class LoadingBox : public ::testing::Test {
 protected:
     LoadingBox() : app(folder.path()) {
         folder.write("Language/English.ini", "[Setting]\nIDS_ANALYSISING=Analysing\n");
-        app.m_strLanguagePath = folder.file("Language/English.ini");
-        app.m_nLanguage = 2;
+        app.m_languageFile = folder.file("Language/English.ini");
+        app.m_languageIndex = 2;
         resources.addData(362, "GIF",
                           GifWriter::write(QSize(30, 30),
                                            {qRgb(244, 244, 244), qRgb(247, 111, 137)}, 0,

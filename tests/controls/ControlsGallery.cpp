@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     lang.open(QIODevice::WriteOnly);
     lang.write("[Setting]\nIDS_ANALYSISING=Analysing\n");
     lang.close();
-    app.m_strLanguagePath = lang.fileName();
-    app.m_nLanguage = 2;
+    app.m_languageFile = lang.fileName();
+    app.m_languageIndex = 2;
     SharedFonts::rebuild(2);
 
     // Buttons in each look.

@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
                                                             QStringLiteral("WenQuanYi Micro Hei")});
     CTessalyApp app(folder.path());
     app.setTipHandler([](const QString& text, int kind) { CTipDlg::Show(text, kind); });
-    app.m_nLanguage = which.endsWith(QLatin1String("-zh")) ? 0 : 2;
-    TextLookup::chooseLanguageFile(app.m_nLanguage);
-    SharedFonts::rebuild(app.m_nLanguage);
+    app.m_languageIndex = which.endsWith(QLatin1String("-zh")) ? 0 : 2;
+    TextLookup::chooseLanguageFile(app.m_languageIndex);
+    SharedFonts::rebuild(app.m_languageIndex);
 
     {
         MemberTable members(app);

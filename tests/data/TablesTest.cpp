@@ -277,8 +277,8 @@ TEST_P(CollidingNames, DeletingOneKeepsTheOthersFolders) {
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "deleting the first" : "deleting the second");
         TempProgramFolder own;
-        app.m_strAppPath = own.path();
-        app.m_strImagePath = own.path() + "Guests-Image";
+        app.m_programFolder = own.path();
+        app.m_imageFolder = own.path() + "Guests-Image";
         const QString kept = reversed ? pair.deleted : pair.kept;
         const QString deleted = reversed ? pair.kept : pair.deleted;
 
@@ -331,7 +331,7 @@ TEST_F(TablesTest, MemberNamedGuestNeverDeletesTheGuestsFolders) {
 TEST_F(TablesTest, FoldersOfTheOlderMappingAreFoundWhenUnambiguous) {
     touch("Reports/50%off/202401011200/info.ini");
     EXPECT_EQ(DataPaths::memberReportFolder(app, "50%off"), folder.file("Reports/50%off"));
-    EXPECT_EQ(DataPaths::memberPictureFolder(app, "50%off"), app.m_strImagePath + "/50%25off")
+    EXPECT_EQ(DataPaths::memberPictureFolder(app, "50%off"), app.m_imageFolder + "/50%25off")
         << "no older folder: the current name";
 
     // "a%2Fb" is the current name of "a/b"'s folder: member "a%2Fb" never takes it.

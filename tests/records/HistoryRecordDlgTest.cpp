@@ -76,7 +76,7 @@ TEST_F(HistoryRecordDlgTest, EveryCellAndTitleFitsItsColumnInEachLanguage) {
     dir.write(QStringLiteral("Reports/Anna/202401010000/info.ini"), "damaged");
     for (int language = 0; language < 3; ++language) {
         SCOPED_TRACE(language);
-        app.m_nLanguage = language;
+        app.m_languageIndex = language;
         TextLookup::chooseLanguageFile(language);
         SharedFonts::rebuild(language);
         CHistoryRecordDlg dlg(QStringLiteral("Anna"));

@@ -30,7 +30,7 @@ class CaptureEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         services.analysisWait = std::chrono::milliseconds(0);
-        f.app.m_nLanguage = 2;
+        f.app.m_languageIndex = 2;
         TextLookup::chooseLanguageFile(2);
         services.cameraSystem = nullptr; // no USB camera on this machine
         services.networkCamera = NetCameraSource::factory();
@@ -121,7 +121,7 @@ TEST_F(CaptureEndToEnd, WiFiCameraVisitFromConnectToReport) {
             click(main, CConectFailDlg::kNetCameraButtonId);
         }
         ASSERT_TRUE(framesArrive(main));
-        EXPECT_EQ(f.app.m_bNetCameraMode, 1);
+        EXPECT_EQ(f.app.m_netCameraMode, 1);
 
         sixCaptures(main);
         CPreviewDlg& panel = *main.previewPanel();
@@ -133,15 +133,15 @@ TEST_F(CaptureEndToEnd, WiFiCameraVisitFromConnectToReport) {
 
         click(main, CaptureIds::kStartAnalysis); // returns once the run has completed
         EXPECT_TRUE(QTest::qWaitFor([&] { return panel.handBacks() == 1; }, 30000));
-        EXPECT_EQ(f.app.m_bResultsAvailable, 1);
+        EXPECT_EQ(f.app.m_resultsAvailable, 1);
         ASSERT_NE(main.summaryPanel(), nullptr);
         EXPECT_EQ(main.currentPanel(), main.summaryPanel());
         EXPECT_TRUE(shown(main, MainWindowIds::kSummaryMenu));
         for (const SkinItem& item : kSkinItems)
             EXPECT_TRUE(shown(main, item.buttonId)) << item.buttonId;
         EXPECT_EQ(panel.sequence().nextSlot(), 1) << "the slots are empty for the next visit";
-        f.app.m_bNetCameraMode = 0;
-        f.app.m_bCameraStreaming = 0;
+        f.app.m_netCameraMode = 0;
+        f.app.m_panelCameraStreaming = 0;
     }
 }
 
@@ -159,8 +159,8 @@ TEST_F(CaptureEndToEnd, CameraLostMidVisitReturnsToWaiting) {
     EXPECT_TRUE(shown(*main, CaptureIds::kWaiting)) << "waiting animation";
     EXPECT_EQ(main->previewPanel()->sequence().nextSlot(), 3)
         << "the two captures are kept for when the Wi-Fi camera answers again";
-    EXPECT_EQ(f.app.m_bCameraStreaming, 0);
-    EXPECT_EQ(f.app.m_bNetCameraMode, 0);
+    EXPECT_EQ(f.app.m_panelCameraStreaming, 0);
+    EXPECT_EQ(f.app.m_netCameraMode, 0);
     // The notice follows, and the window goes without waiting on a thread.
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return shown(*main, CConectFailDlg::kNetCameraButtonId); }, 30000));

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
 
     // The start-up and start-page steps that can name a damaged file.
     Workspace::prepare(app);
-    app.m_nLanguage = 2;
+    app.m_languageIndex = 2;
     SharedFonts::rebuild(2);
     // The start page shows what the language lookup names.
     if (const QString problem = TextLookup::chooseLanguageFile(2); !problem.isEmpty())

@@ -132,7 +132,7 @@ TEST_F(MainDlgTest, CompletionMessageShowsTheSummaryAndReportsOnDemand) {
     CMainDlg main(0, QString(), services);
     main.itemResults()[3].score = 77;
     main.sendCompletion();
-    EXPECT_EQ(f.app.m_bResultsAvailable, 1);
+    EXPECT_EQ(f.app.m_resultsAvailable, 1);
     EXPECT_TRUE(reportButtonsShown(main));
     ASSERT_NE(main.summaryPanel(), nullptr);
     EXPECT_EQ(main.currentPanel(), main.summaryPanel());
@@ -153,7 +153,7 @@ TEST_F(MainDlgTest, CompletionMessageShowsTheSummaryAndReportsOnDemand) {
     EXPECT_EQ(main.singleReportPanel(3)->score(), 55);
 
     main.discardResults();
-    EXPECT_EQ(f.app.m_bResultsAvailable, 0);
+    EXPECT_EQ(f.app.m_resultsAvailable, 0);
     EXPECT_FALSE(reportButtonsShown(main));
     EXPECT_EQ(main.summaryPanel(), nullptr);
 }
@@ -166,7 +166,7 @@ TEST_F(MainDlgTest, AnalysisRunEndsInTheSummaryAndHandsTheCapturePanelBack) {
     EXPECT_EQ(main.startRun(), 1); // returns once the progress box has closed
 
     EXPECT_FALSE(main.progressBox()->isVisible());
-    EXPECT_EQ(f.app.m_bResultsAvailable, 1);
+    EXPECT_EQ(f.app.m_resultsAvailable, 1);
     EXPECT_EQ(main.currentPanel(), main.summaryPanel());
     int sum = 0;
     for (int i = 1; i < 8; ++i)
@@ -188,7 +188,7 @@ TEST_F(MainDlgTest, UnusableCapturesStartNothing) {
     CMainDlg main(0, QString(), services);
     main.itemResults()[5].detectionImage = cv::Mat();
     EXPECT_EQ(main.startRun(), 1);
-    EXPECT_EQ(f.app.m_bResultsAvailable, 0);
+    EXPECT_EQ(f.app.m_resultsAvailable, 0);
     ASSERT_EQ(f.tips.size(), 1);
     EXPECT_TRUE(f.tips[0].startsWith("1:"));
 }
@@ -208,7 +208,7 @@ TEST_F(MainDlgTest, SecondStartIsRefusedAndClosingMidRunIsSafe) {
     EXPECT_EQ(main->startRun(), 1);
     ASSERT_EQ(f.tips.size(), 1);
     EXPECT_TRUE(f.tips[0].startsWith("2:")) << f.tips[0].toStdString();
-    EXPECT_EQ(f.app.m_bResultsAvailable, 0);
+    EXPECT_EQ(f.app.m_resultsAvailable, 0);
 
     const auto before = std::chrono::steady_clock::now();
     delete main;
@@ -228,7 +228,7 @@ TEST_F(MainDlgTest, AResultNobodyWaitsForIsDropped) {
     });
     EXPECT_EQ(main.startRun(), 1);
     QTest::qWait(1500);
-    EXPECT_EQ(f.app.m_bResultsAvailable, 0);
+    EXPECT_EQ(f.app.m_resultsAvailable, 0);
     EXPECT_EQ(main.summaryPanel(), nullptr);
     EXPECT_EQ(main.itemResults()[kPores].score, 0);
     EXPECT_EQ(main.previewPanel()->handBacks(), 0);
@@ -265,12 +265,12 @@ TEST_F(MainDlgTest, StoredVisitComesFromTheReportStoreAndAnUnreadableOneIsNeverS
         EXPECT_EQ(main.summaryPanel()->scores()[2], 71);
     }
     f.tips.clear();
-    f.app.m_bResultsAvailable = 0; // the window above closed without its back command
+    f.app.m_resultsAvailable = 0; // the window above closed without its back command
     CMainDlg gone(1, QStringLiteral("202412011031"), services);
     gone.show();
     EXPECT_EQ(gone.summaryPanel(), nullptr);
     EXPECT_EQ(gone.currentPanel(), gone.previewPanel());
-    EXPECT_EQ(f.app.m_bResultsAvailable, 0);
+    EXPECT_EQ(f.app.m_resultsAvailable, 0);
     ASSERT_FALSE(f.tips.isEmpty());
     EXPECT_TRUE(f.tips.last().startsWith("1:")) << f.tips.last().toStdString();
     EXPECT_TRUE(f.tips.last().contains("202412011031"));
@@ -290,12 +290,12 @@ TEST_F(MainDlgTest, ExitAsksFirstAndBackForgetsTheResults) {
     EXPECT_EQ(exitCode, 0);
 
     main.sendCompletion();
-    f.app.m_bCameraStreaming = 1;
+    f.app.m_panelCameraStreaming = 1;
     // Fresh results, never saved: Back asks first (see the discard test).
     answerNextBox([](QWidget* box) { box->findChild<CGdipButton*>("1207")->click(); });
     press(main, kBack);
-    EXPECT_EQ(f.app.m_bResultsAvailable, 0);
-    EXPECT_EQ(f.app.m_bCameraStreaming, 0);
+    EXPECT_EQ(f.app.m_resultsAvailable, 0);
+    EXPECT_EQ(f.app.m_panelCameraStreaming, 0);
     EXPECT_TRUE(main.isVisible()); // it goes half a second later
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 3000));
     EXPECT_EQ(main.result(), QDialog::Rejected);
@@ -325,7 +325,7 @@ TEST_F(MainDlgTest, BackAsksBeforeDiscardingUnsavedResults) {
         answerNextBox(c.answer, &asked);
         press(main, kBack);
         EXPECT_EQ(asked, TextLookup::text("IDS_BACK_DISCARD_ASK"));
-        EXPECT_EQ(f.app.m_bResultsAvailable, c.leaves ? 0 : 1);
+        EXPECT_EQ(f.app.m_resultsAvailable, c.leaves ? 0 : 1);
         EXPECT_EQ(main.summaryPanel() != nullptr, true);
         if (c.leaves) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 3000));
@@ -334,7 +334,7 @@ TEST_F(MainDlgTest, BackAsksBeforeDiscardingUnsavedResults) {
             QTest::qWait(700);
             EXPECT_TRUE(main.isVisible());
         }
-        f.app.m_bResultsAvailable = 0;
+        f.app.m_resultsAvailable = 0;
     }
 
     // Once saved, Back asks nothing.

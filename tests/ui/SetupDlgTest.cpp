@@ -42,12 +42,12 @@ TEST(SetupDlg, ShowsTheEditorOfTheChosenItem) {
 
 TEST(SetupDlg, NamesTheDataFolder) {
     ScreenFixture f;
-    f.app.m_nLanguage = 2;
+    f.app.m_languageIndex = 2;
     TextLookup::chooseLanguageFile(2);
     CSetupDlg dlg;
     const QLabel* line = dlg.dataFolderLabel();
     EXPECT_TRUE(line->text().startsWith(TextLookup::text("IDS_DATA_FOLDER")));
-    EXPECT_EQ(line->toolTip(), f.app.m_strDataPath);
+    EXPECT_EQ(line->toolTip(), f.app.m_userDataFolder);
     EXPECT_FALSE(line->text().contains("Not found"));
 }
 
@@ -63,7 +63,7 @@ TEST(SetupDlg, SavingWithoutEditsChangesNothingButTellsTheOperator) {
 
 TEST(SetupDlg, SavingWritesOnlyTheCurrentLanguageSection) {
     ScreenFixture f;
-    f.app.m_nLanguage = 2;
+    f.app.m_languageIndex = 2;
     const QStringList before = entries(f);
     CSetupDlg dlg;
     dlg.editor(3)->findChild<QPlainTextEdit*>("1175")->setPlainText("line one\nline two");
@@ -93,7 +93,7 @@ TEST(SetupDlg, SavingWritesOnlyTheCurrentLanguageSection) {
 // it back whole; saving twice changes nothing the operator sees.
 TEST(SetupDlg, LongTextsStopAtTheLimitAndSurviveTwoSaves) {
     ScreenFixture f;
-    f.app.m_nLanguage = 2;
+    f.app.m_languageIndex = 2;
     for (const QString& typed :
          {QString(1200, 'a'), QString(997, 'b') + "\n\\x" + QString(200, 'c'),
           QString(1200, QChar(0x7F8E))}) {

@@ -39,9 +39,9 @@ TEST(StartPage, OpensInTheRememberedLanguage) {
             f.dir.write("Setup.ini", c.setup);
         CStartPageDlg page;
         EXPECT_EQ(page.findChild<QComboBox*>("1075")->currentIndex(), c.index);
-        EXPECT_EQ(f.app.m_nLanguage, c.index);
-        EXPECT_TRUE(f.app.m_strLanguagePath.endsWith(QString::fromUtf8(c.file)));
-        EXPECT_EQ(SharedFonts::heightsFor(f.app.m_nLanguage).label, c.labelHeight);
+        EXPECT_EQ(f.app.m_languageIndex, c.index);
+        EXPECT_TRUE(f.app.m_languageFile.endsWith(QString::fromUtf8(c.file)));
+        EXPECT_EQ(SharedFonts::heightsFor(f.app.m_languageIndex).label, c.labelHeight);
         EXPECT_EQ(caption(page, "1002"), TextLookup::text("IDS_MEMBER_MANAGE"));
         EXPECT_NE(caption(page, "1002"), QStringLiteral("Not found"));
         EXPECT_TRUE(f.tips.isEmpty());
@@ -92,7 +92,7 @@ TEST(StartPage, LanguageChangeRemembersItAndRelabelsTheBigButtonsOnly) {
 
     page.findChild<QComboBox*>("1075")->setCurrentIndex(2);
 
-    EXPECT_EQ(f.app.m_nLanguage, 2);
+    EXPECT_EQ(f.app.m_languageIndex, 2);
     EXPECT_EQ(IniFile::read(f.app.settingsFile(), "setup", "language"), QStringLiteral("2"));
     EXPECT_EQ(SharedFonts::language(), 2);
     EXPECT_NE(caption(page, "1003"), chineseCaption);
@@ -121,7 +121,7 @@ TEST(StartPage, GuestReplacesWhateverMemberCameBefore) {
     f.dir.write("Language/English.ini",
                 "[Setting]\nIDS_MEMBER_DEFAULT_CUSTOMER=" + QByteArray(40, 'G') +
                     "\nIDS_MEMBER_SEX_WOMEN=Female\n");
-    f.app.m_nLanguage = 2;
+    f.app.m_languageIndex = 2;
     TextLookup::chooseLanguageFile(2);
     MemberRecord record;
     record.selected = 1;

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     // The shipped presetting file carries the graded texts of language 0.
     TextLookup::chooseLanguageFile(0);
     SharedFonts::rebuild(0);
-    app.m_nLanguage = 0;
+    app.m_languageIndex = 0;
     ScreenServices services;
     services.analysisWait = std::chrono::milliseconds(0);
 

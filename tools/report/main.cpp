@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velatrix-report: %s\n", text.toLocal8Bit().constData());
     });
     const int language = std::max(0, LanguageSetting::read(app));
-    app.m_nLanguage = language;
+    app.m_languageIndex = language;
     TextLookup::chooseLanguageFile(language);
     SharedFonts::rebuild(language);
     if (progress)
