@@ -1,5 +1,7 @@
 #include "AnalysisRun.h"
 
+#include "SteadyScoring.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -82,7 +84,8 @@ AnalysisRun::~AnalysisRun() {
     waitForFinished();
 }
 
-AnalysisRun::Start AnalysisRun::start(const ItemResults& items, GradedTextTable texts) {
+AnalysisRun::Start AnalysisRun::start(const ItemResults& items, GradedTextTable texts,
+                                      std::optional<SlotBursts> bursts) {
     if (m_running.load()) {
         return Start::StillRunning;
     }
@@ -95,7 +98,8 @@ AnalysisRun::Start AnalysisRun::start(const ItemResults& items, GradedTextTable 
         m_cancelled = false;
     }
     m_running.store(true);
-    m_thread = std::thread(&AnalysisRun::work, this, ++m_token, deepCopy(items), std::move(texts));
+    m_thread = std::thread(&AnalysisRun::work, this, ++m_token, deepCopy(items), std::move(texts),
+                           std::move(bursts));
     return Start::Started;
 }
 
@@ -118,9 +122,23 @@ bool AnalysisRun::waitOrCancelled() {
     return m_wake.wait_for(lock, m_wait, [this] { return m_cancelled; });
 }
 
-void AnalysisRun::work(std::uint64_t token, ItemResults items, GradedTextTable texts) {
+void AnalysisRun::work(std::uint64_t token, ItemResults items, GradedTextTable texts,
+                       std::optional<SlotBursts> bursts) {
     raiseWorkerPriority();
-    scoreItems(items, texts);
+    // A +- belongs to the capture just scored: a single frame has none, even
+    // when the results scored before came from a steady visit.
+    for (ItemResult& r : items) {
+        r.spread = kNoSpread;
+    }
+    ItemSpreads spreads;
+    spreads.fill(kNoSpread);
+    if (bursts && scoreSteadyItems(items, *bursts, texts, spreads)) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            items[i].spread = spreads[i];
+        }
+    } else {
+        scoreItems(items, texts);
+    }
     const bool deliver = !waitOrCancelled();
     // Not running any more before the hand-over: the owner may start the next
     // run as soon as it has the results, and this one's token is then stale.

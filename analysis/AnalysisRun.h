@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BurstResult.h"
 #include "GradedTextTable.h"
 #include "ItemResult.h"
 #include "SkinItem.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using ItemResults = std::array<ItemResult, kSkinItemCount>;
@@ -48,7 +50,8 @@ bool scoreItems(ItemResults& items, const GradedTextTable& texts);
 // One analysis run of a visit on a worker thread.
 //
 // start() takes a copy of the eight item results and the graded-text table by
-// value, starts a std::thread that scores the copy (scoreItems), waits the
+// value, starts a std::thread that scores the copy (scoreItems, or for a steady
+// visit scoreSteadyItems on the bursts it was given, also by value), waits the
 // configured time (6.5 s in the program, so the operator sees the progress box
 // for a steady moment; tests pass 0), then hands the scored copy to
 // `completed` together with the run's token.
@@ -83,7 +86,12 @@ public:
     // Starts a run on a copy of items. Refuses while a run is under way and when
     // a detection picture is not analysable; nothing is started then. A finished
     // run's thread is joined first, so the object can run again.
-    Start start(const ItemResults& items, GradedTextTable texts);
+    //
+    // With bursts (a steady visit, the detection pictures filled from the
+    // bursts' pictures) every item gets its measured +- in ItemResult::spread;
+    // without, every spread is kNoSpread, whatever the copy carried before.
+    Start start(const ItemResults& items, GradedTextTable texts,
+                std::optional<SlotBursts> bursts = std::nullopt);
 
     // Token of the most recently started run (0 before the first); each start
     // gets a new one.
@@ -98,7 +106,8 @@ public:
     void waitForFinished();
 
 private:
-    void work(std::uint64_t token, ItemResults items, GradedTextTable texts);
+    void work(std::uint64_t token, ItemResults items, GradedTextTable texts,
+              std::optional<SlotBursts> bursts);
     bool waitOrCancelled();
 
     Completion m_completed;

@@ -50,3 +50,7 @@ struct BurstResult {
 
     bool reduced() const { return outcome == Outcome::Reduced; }
 };
+
+// The bursts of a steady visit, one per capture position (slot 1 at index 0),
+// each reduced by a BurstReducer for the items of its slot.
+using SlotBursts = std::array<BurstResult, kCaptureSlotCount>;

@@ -14,10 +14,6 @@
 // The +- of every item, item i at index i; kNoSpread where none was measured.
 using ItemSpreads = std::array<int, kSkinItemCount>;
 
-// The six bursts (slot 1 at index 0), each reduced by a BurstReducer for the
-// items of its slot.
-using SlotBursts = std::array<BurstResult, kCaptureSlotCount>;
-
 // The stored slot pictures of six reduced bursts, ready for
 // fillDetectionImages().
 std::array<cv::Mat, kCaptureSlotCount> burstPictures(const SlotBursts& bursts);

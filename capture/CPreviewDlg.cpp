@@ -1,5 +1,7 @@
 #include "CPreviewDlg.h"
 
+#include "BurstCollector.h"
+#include "BurstReducer.h"
 #include "CConectFailDlg.h"
 #include "CGdipButton.h"
 #include "CImageViewDlg.h"
@@ -13,6 +15,7 @@
 #include "LightSwitcher.h"
 #include "MemberRecord.h"
 #include "ScreenChrome.h"
+#include "SteadyCaptureSetting.h"
 #include "TextLookup.h"
 
 #include <QCheckBox>
@@ -22,6 +25,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,6 +67,9 @@ CPreviewDlg::~CPreviewDlg() {
     if (m_cameras.sinks)
         m_cameras.sinks->clear(&m_live);
     m_live.setAccepting(false);
+    m_live.setBurstTap(nullptr);
+    delete m_burst;
+    m_burst = nullptr;
     delete m_connection;
     m_connection = nullptr;
 }
@@ -82,6 +90,9 @@ void CPreviewDlg::createControls() {
     connect(m_ui.capture, &QAbstractButton::clicked, this, &CPreviewDlg::OnCapture);
     connect(m_ui.exchange, &QAbstractButton::clicked, this, &CPreviewDlg::OnExchange);
     connect(m_ui.realTimeCheck, &QCheckBox::toggled, this, &CPreviewDlg::OnRealTimeCheck);
+    m_steady = SteadyCaptureSetting::read(theApp());
+    m_ui.steadyCheck->setChecked(m_steady);
+    connect(m_ui.steadyCheck, &QCheckBox::toggled, this, &CPreviewDlg::OnSteadyCheck);
     connect(m_ui.notice, &CConectFailDlg::netCameraRequested, this, [this] {
         QCoreApplication::postEvent(m_connection,
                                     new CameraMessage(CameraMessage::WM_CAMERA_CONNECT, 0, 0));
@@ -96,6 +107,14 @@ void CPreviewDlg::createTimers() {
     connect(m_aboutTimer, &QTimer::timeout, this, &CPreviewDlg::onAboutTimer);
     connect(m_sequenceTimer, &QTimer::timeout, this, &CPreviewDlg::onSequenceTimer);
     connect(m_dotTimer, &QTimer::timeout, this, &CPreviewDlg::onDotTimer);
+    m_burstTimer = new QTimer(this);
+    m_burstTimer->setObjectName(QStringLiteral("burstTimer"));
+    m_burstTimer->setInterval(kBurstWindowMs);
+    m_burstTimer->setSingleShot(true);
+    connect(m_burstTimer, &QTimer::timeout, this, [this] {
+        if (m_burst)
+            m_burst->finish();
+    });
 }
 
 void CPreviewDlg::connectCamera() {
@@ -118,6 +137,10 @@ void CPreviewDlg::connectCamera() {
     connect(m_lights, &LightSwitcher::lightSwitched, this, [this](int choice) {
         if (m_calls.comparisonLight)
             m_calls.comparisonLight(choice);
+    });
+    connect(m_lights, &LightSwitcher::settled, this, [this] {
+        if (m_burstWaitsForLight)
+            startBurst();
     });
 }
 
@@ -173,6 +196,14 @@ void CPreviewDlg::OnRealTimeCheck() {
     updateLiveItem();
 }
 
+void CPreviewDlg::OnSteadyCheck() {
+    m_steady = m_ui.steadyCheck->isChecked();
+    CTessalyApp& app = theApp();
+    if (!SteadyCaptureSetting::write(app, m_steady))
+        app.ShowTip(TextLookup::text("IDS_WARN_FILE") + QStringLiteral("Setup.ini"),
+                    CTessalyApp::TipError);
+}
+
 void CPreviewDlg::updateLiveItem() {
     m_live.setLiveItem(m_realTime ? CaptureSequence::liveItemFor(m_sequence.nextSlot())
                                   : LiveFrameSink::kNoLiveItem);
@@ -202,6 +233,10 @@ QString CPreviewDlg::lightBadgeText() const {
 void CPreviewDlg::storeCapture() {
     int filled = 0;
     m_live.withCurrentFrame([&](const cv::Mat& frame) { filled = m_sequence.store(frame); });
+    afterStore(filled, false);
+}
+
+void CPreviewDlg::afterStore(int filled, bool burst) {
     const int next = m_sequence.nextSlot();
     if (m_sequence.mode() == CaptureSequence::FullFace) {
         setTip(QString::fromLatin1(CaptureSequence::promptFor(next)));
@@ -209,7 +244,8 @@ void CPreviewDlg::storeCapture() {
             m_ui.capture->hide();
             m_ui.start->show();
         }
-    } else if (filled > 0 && next <= CaptureSequence::kSlots) {
+    } else if (filled > 0 && (next <= CaptureSequence::kSlots || burst)) {
+        // A single frame's step restarts itself; a burst's starts when it ends.
         m_sequenceTimer->start();
     }
     updateLiveItem();
@@ -220,28 +256,46 @@ void CPreviewDlg::storeCapture() {
 void CPreviewDlg::OnCapture() {
     if (m_sequence.complete())
         return;
+    if (burstUnderWay())
+        return;
     if (m_sequence.mode() == CaptureSequence::FullFace) {
+        if (m_steady) {
+            beginBurst();
+            return;
+        }
         if (!m_sequence.isFilled(1))
             m_ui.retake->show();
         storeCapture();
         return;
     }
     m_ui.capture->setEnabled(false);
+    syncSteadyCheck();
     setCaptureText("IDS_WAIT");
     m_ui.retake->hide();
     setTipEmphasis(true);
     setTip(QStringLiteral("IDS_MOVETO_nomove"));
     m_dotTimer->start();
-    storeCapture();
+    takeCapture();
+}
+
+void CPreviewDlg::takeCapture() {
+    if (m_steady)
+        beginBurst();
+    else
+        storeCapture();
 }
 
 void CPreviewDlg::onSequenceTimer() {
+    m_sequenceTimer->stop();
     if (!m_sequence.isFilled(CaptureSequence::kSlots)) {
-        storeCapture();
-        m_sequenceTimer->start();
+        const bool steady = m_steady;
+        takeCapture();
+        if (!steady)
+            m_sequenceTimer->start();
         return;
     }
     m_ui.capture->setEnabled(true);
+    syncSteadyCheck();
     setCaptureText("IDS_CAPTURE");
     m_ui.capture->hide();
     m_ui.start->show();
@@ -249,6 +303,113 @@ void CPreviewDlg::onSequenceTimer() {
     m_dotTimer->stop();
     setTipEmphasis(false);
     setTip(QStringLiteral("IDS_MOVETO_FINISH_SINGLE"));
+}
+
+// ---- steady capture ----
+
+void CPreviewDlg::beginBurst() {
+    if (burstUnderWay() || m_sequence.complete())
+        return;
+    // Nothing may change the slots while the burst runs.
+    m_ui.capture->setEnabled(false);
+    m_ui.exchange->setEnabled(false);
+    m_ui.retake->setEnabled(false);
+    syncSteadyCheck();
+    if (m_sequence.mode() == CaptureSequence::FullFace) {
+        setTipEmphasis(false);
+        setTip(QString::fromLatin1(CaptureSequence::promptFor(m_sequence.nextSlot())));
+    } else {
+        setTip(QStringLiteral("IDS_MOVETO_nomove"));
+    }
+    m_burstPrompt = m_ui.tip->text();
+    // Frames under the previous slot's light would be refused as moved, or
+    // worse, reduced into this slot's picture.
+    if (m_lights->pending()) {
+        m_burstWaitsForLight = true;
+        return;
+    }
+    startBurst();
+}
+
+void CPreviewDlg::startBurst() {
+    m_burstWaitsForLight = false;
+    std::vector<int> items;
+    for (int slot = m_sequence.nextSlot(); slot <= m_sequence.lastSlotOfNextCapture(); ++slot) {
+        for (int item : BurstReducer::itemsOfSlot(slot))
+            items.push_back(item);
+    }
+    m_burst = new BurstCollector(std::move(items), this);
+    connect(m_burst, &BurstCollector::progress, this, &CPreviewDlg::onBurstProgress);
+    connect(m_burst, &BurstCollector::finished, this, &CPreviewDlg::onBurstFinished);
+    m_live.setBurstTap(m_burst);
+    m_burstTimer->start();
+    onBurstProgress(0);
+}
+
+void CPreviewDlg::onBurstProgress(int frames) {
+    m_ui.tip->setText(
+        m_burstPrompt + QStringLiteral("  ") +
+        TextLookup::text("IDS_STEADY_PROGRESS").arg(frames).arg(BurstReducer::kMaxFrames));
+}
+
+void CPreviewDlg::onBurstFinished(const BurstResult& burst) {
+    endBurst();
+    if (burst.reduced()) {
+        const int filled = m_sequence.storeBurst(burst);
+        if (m_sequence.mode() == CaptureSequence::FullFace) {
+            m_ui.capture->setEnabled(true);
+            m_ui.retake->show();
+            syncSteadyCheck();
+        } else {
+            // The sequence's own prompt again while its step runs.
+            m_ui.tip->setText(m_burstPrompt);
+        }
+        afterStore(filled, true);
+        return;
+    }
+    const char* key = "IDS_STEADY_TOO_FEW";
+    if (burst.outcome == BurstResult::Outcome::Moved)
+        key = "IDS_STEADY_MOVED";
+    else if (burst.outcome == BurstResult::Outcome::Unusable)
+        key = "IDS_STEADY_UNUSABLE";
+    // Nothing is stored: the operator captures this slot again.
+    m_dotTimer->stop();
+    m_ui.capture->setEnabled(true);
+    setCaptureText("IDS_CAPTURE");
+    m_ui.retake->setVisible(m_sequence.isFilled(1));
+    syncSteadyCheck();
+    setTipEmphasis(true);
+    setTip(QString::fromLatin1(key));
+    theApp().ShowTip(TextLookup::text(key), CTessalyApp::TipError);
+    update();
+}
+
+void CPreviewDlg::endBurst() {
+    m_live.setBurstTap(nullptr);
+    m_burstTimer->stop();
+    m_burstWaitsForLight = false;
+    if (m_burst) {
+        m_burst->disconnect(this);
+        // Not deleted here: its own queued call may be the one running.
+        m_burst->deleteLater();
+        m_burst = nullptr;
+    }
+    m_ui.exchange->setEnabled(true);
+    m_ui.retake->setEnabled(true);
+}
+
+void CPreviewDlg::cancelBurst() {
+    if (!burstUnderWay())
+        return;
+    endBurst();
+    m_ui.capture->setEnabled(true);
+    setCaptureText("IDS_CAPTURE");
+    syncSteadyCheck();
+}
+
+void CPreviewDlg::syncSteadyCheck() {
+    // Switched only between captures, never inside a sequence or a burst.
+    m_ui.steadyCheck->setEnabled(m_ui.capture->isEnabled() && !burstUnderWay());
 }
 
 void CPreviewDlg::onDotTimer() {
@@ -273,6 +434,7 @@ void CPreviewDlg::OnRetake() {
 }
 
 void CPreviewDlg::OnExchange() {
+    cancelBurst();
     m_sequence.setMode(m_sequence.mode() == CaptureSequence::FullFace ? CaptureSequence::SingleArea
                                                                       : CaptureSequence::FullFace);
     m_sequenceTimer->stop();
@@ -300,6 +462,7 @@ void CPreviewDlg::layoutForMode() {
     m_ui.start->hide();
     m_ui.capture->show();
     m_ui.capture->setEnabled(true);
+    syncSteadyCheck();
     setCaptureText("IDS_CAPTURE");
 }
 
@@ -335,6 +498,8 @@ void CPreviewDlg::showCaptureControls(bool show) {
 }
 
 void CPreviewDlg::setCaptureControlsVisible(bool show) {
+    // A burst does not outlive the controls it was started from.
+    cancelBurst();
     m_ui.video->setVisible(show);
     m_ui.exchange->setVisible(show);
     m_ui.capture->setVisible(show);
@@ -342,6 +507,7 @@ void CPreviewDlg::setCaptureControlsVisible(bool show) {
         w->setVisible(show);
     m_ui.tip->setVisible(show);
     m_ui.realTimeCheck->setVisible(show);
+    m_ui.steadyCheck->setVisible(show);
     for (QWidget* w : m_ui.singleThumbs)
         w->hide();
     m_ui.start->hide();
@@ -351,6 +517,7 @@ void CPreviewDlg::setCaptureControlsVisible(bool show) {
     if (m_sequence.nextSlot() == 1)
         m_sequence.setMode(CaptureSequence::FullFace);
     m_ui.capture->setEnabled(true);
+    syncSteadyCheck();
     setCaptureText("IDS_CAPTURE");
     m_ui.retake->hide();
     CapturePanelWidgets::setButtonText(m_ui.exchange, "IDS_EXCHANGE_SINGLE");

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 
+class BurstCollector;
 class CConectFailDlg;
 class CGdipButton;
 class CPictureEx;
@@ -29,14 +30,27 @@ class QTimer;
 // through the six face areas with the right light for each, stores one capture
 // per area and hands the six to the analysis run.
 //
+// In steady mode (the check box, kept in "Setup.ini") a capture is a burst:
+// it starts once the light for its slot has been sent, takes frames for
+// kBurstWindowMs or until the burst is full or refused (BurstCollector), and
+// stores the burst's picture and result; a refused burst stores nothing and
+// says why. In single-area mode each of the three captures is such a burst
+// and the 2-second step runs after each one ends.
+//
 // Threading contract:
 // - The panel runs on the GUI thread only: construction, commands, timers,
 //   messages, painting, destruction.
 // - Camera frames and button presses arrive at its live-frame sink on a camera
 //   thread (see LiveFrameSink); the sink posts repaints and button presses to
 //   the panel through queued calls and never touches a widget.
-// - The destructor clears the sink from the frame sinks, then closes the
-//   camera connection (joining the camera threads), before any member goes.
+// - A burst's frames are offered to its collector by the live-frame sink on
+//   the camera thread; the collector reduces them on its own worker and
+//   reports back with queued calls to itself, so progress and the result
+//   arrive on the GUI thread and never once the collector is gone.
+// - The destructor clears the sink from the frame sinks and the burst tap,
+//   destroys a burst under way (joining its worker, which never waits for
+//   this thread), then closes the camera connection (joining the camera
+//   threads), before any member goes.
 class CPreviewDlg : public QWidget {
     Q_OBJECT
 public:
@@ -74,6 +88,7 @@ public:
     void OnStartAnalysis();
     void OnExchange();
     void OnRealTimeCheck();
+    void OnSteadyCheck();
     void OnRetry();
     // lParam 0 asks for the Wi-Fi camera, any other value shows the notice.
     void OnCameraConnect(long long lParam);
@@ -95,12 +110,19 @@ public:
     // dots, 19-21 light repeat (white, polarized, ultraviolet), 22 light after
     // the controls appear.
     bool isTimerActive(int timerId) const;
+    // Steady mode, and whether a burst runs or waits for its light ("burstTimer"
+    // ends its window).
+    bool steadyMode() const { return m_steady; }
+    bool burstUnderWay() const { return m_burst != nullptr || m_burstWaitsForLight; }
     int lightRequests() const;
     int deviceChanges() const { return m_deviceChanges; }
     int handBacks() const { return m_handBacks; }
 
     // Middle button held this long opens the about box.
     static constexpr int kAboutHoldMs = 10000;
+    // A steady capture takes frames for at most this long: 64 frames of a
+    // 30 fps camera take 2.1 s, a 15 fps camera gives 45 in this time.
+    static constexpr int kBurstWindowMs = 3000;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +140,15 @@ private:
     void layoutForMode();
     void layoutControls();
     void storeCapture();
+    void afterStore(int filled, bool burst);
+    void takeCapture();
+    void beginBurst();
+    void startBurst();
+    void onBurstProgress(int frames);
+    void onBurstFinished(const BurstResult& burst);
+    void endBurst();
+    void cancelBurst();
+    void syncSteadyCheck();
     void setTip(const QString& key);
     void setTipEmphasis(bool on);
     void setCaptureText(const char* key);
@@ -154,6 +185,12 @@ private:
     QTimer* m_aboutTimer = nullptr;    // 13
     QTimer* m_sequenceTimer = nullptr; // 15
     QTimer* m_dotTimer = nullptr;      // 18
+    QTimer* m_burstTimer = nullptr;    // "burstTimer"
+
+    bool m_steady = false;
+    BurstCollector* m_burst = nullptr; // the burst under way
+    bool m_burstWaitsForLight = false;
+    QString m_burstPrompt; // the tip the burst's progress follows
 
     int m_deviceChanges = 0;
     int m_handBacks = 0;

@@ -15,6 +15,7 @@ constexpr int kCaptureButton = 1056;
 constexpr int kModeSwitch = 1057;
 constexpr int kTipLine = 1097;
 constexpr int kRealTimeCheck = 1297;
+constexpr int kSteadyCheck = 1298;
 // The thumbnails of the six full-face slots, and of slots 1, 3 and 6 in
 // single-item mode.
 constexpr std::array<int, 6> kFullFaceThumbs{1111, 1112, 1113, 1114, 1256, 1257};

@@ -26,6 +26,7 @@ CapturePanelLayout CapturePanelLayout::forSize(const QSize& client, const QSize&
     l.tipLine = place(27, 335, 686, 17);
     l.modeSwitch = place(597, 31, 91, 27);
     l.realTimeCheck = place(601, 86, 145, 15);
+    l.steadyCheck = place(601, 66, 145, 15);
     l.retake = place(597, 258, 91, 27);
     l.capture = place(598, 293, 91, 27);
     // The tip line and thumbnails sit below the picture whatever the units say.

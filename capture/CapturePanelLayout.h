@@ -22,6 +22,7 @@ struct CapturePanelLayout {
     QRect tipLine;                       // 1097
     QRect modeSwitch;                    // 1057
     QRect realTimeCheck;                 // 1297
+    QRect steadyCheck;                   // 1298, between the mode switch and 1297
     QRect retake;                        // 1055
     QRect capture;                       // 1056 and 1054 share it
     std::array<QRect, 6> fullFaceThumbs; // 1111, 1112, 1113, 1114, 1256, 1257

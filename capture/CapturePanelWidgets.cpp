@@ -52,11 +52,16 @@ void CapturePanelWidgets::create(QWidget* panel, QObject* eventFilter) {
     notice = new CConectFailDlg(panel);
     notice->hide();
 
-    realTimeCheck = new QCheckBox(TextLookup::text("IDS_PREVIEW_SHOW_PROCESS"), panel);
-    realTimeCheck->setObjectName(QString::number(CaptureIds::kRealTimeCheck));
-    realTimeCheck->setFont(SharedFonts::label());
-    realTimeCheck->setStyleSheet(
-        QStringLiteral("QCheckBox { color: rgb(80, 80, 80); background: rgb(244, 244, 244); }"));
+    auto checkBox = [panel](int id, const char* key) {
+        auto* box = new QCheckBox(TextLookup::text(key), panel);
+        box->setObjectName(QString::number(id));
+        box->setFont(SharedFonts::label());
+        box->setStyleSheet(QStringLiteral(
+            "QCheckBox { color: rgb(80, 80, 80); background: rgb(244, 244, 244); }"));
+        return box;
+    };
+    realTimeCheck = checkBox(CaptureIds::kRealTimeCheck, "IDS_PREVIEW_SHOW_PROCESS");
+    steadyCheck = checkBox(CaptureIds::kSteadyCheck, "IDS_STEADY_CAPTURE");
 
     tip = new QLabel(panel);
     tip->setObjectName(QString::number(CaptureIds::kTipLine));
@@ -101,6 +106,7 @@ void CapturePanelWidgets::place(const CapturePanelLayout& layout) {
     tip->setGeometry(layout.tipLine);
     exchange->setGeometry(layout.modeSwitch);
     realTimeCheck->setGeometry(layout.realTimeCheck);
+    steadyCheck->setGeometry(layout.steadyCheck);
     retake->setGeometry(layout.retake);
     capture->setGeometry(layout.capture);
     start->setGeometry(layout.capture);

@@ -31,6 +31,7 @@ struct CapturePanelWidgets {
     CGdipButton* exchange = nullptr;    // 1057
     QLabel* tip = nullptr;              // 1097
     QCheckBox* realTimeCheck = nullptr; // 1297
+    QCheckBox* steadyCheck = nullptr;   // 1298
     QLabel* lightBadge = nullptr;       // "lightBadge", over the live picture
     std::array<QWidget*, 6> fullThumbs{};
     std::array<QWidget*, 3> singleThumbs{};

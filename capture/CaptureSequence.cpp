@@ -51,6 +51,13 @@ int CaptureSequence::nextSlot() const {
     return kAllFilled;
 }
 
+int CaptureSequence::lastSlotOfNextCapture() const {
+    const int first = nextSlot();
+    if (first == kAllFilled || m_mode == FullFace)
+        return first;
+    return positionOf(first).groupEnd;
+}
+
 bool CaptureSequence::isFilled(int slot) const {
     return slot >= 1 && slot <= kSlots && !m_slots[static_cast<std::size_t>(slot - 1)].empty();
 }
@@ -63,10 +70,43 @@ int CaptureSequence::store(const cv::Mat& picture) {
     const int first = nextSlot();
     if (first == kAllFilled || picture.empty())
         return 0;
-    const int last = m_mode == FullFace ? first : positionOf(first).groupEnd;
-    for (int s = first; s <= last; ++s)
+    const int last = lastSlotOfNextCapture();
+    for (int s = first; s <= last; ++s) {
         picture.copyTo(m_slots[static_cast<std::size_t>(s - 1)]);
+        m_bursts[static_cast<std::size_t>(s - 1)] = BurstResult();
+    }
     return last - first + 1;
+}
+
+int CaptureSequence::storeBurst(const BurstResult& burst) {
+    if (!burst.reduced())
+        return 0;
+    const int first = nextSlot();
+    const int filled = store(burst.picture);
+    for (int s = first; s < first + filled; ++s) {
+        BurstResult& kept = m_bursts[static_cast<std::size_t>(s - 1)];
+        kept = burst;
+        // The slot's picture holds the pixels; the burst need not hold a second copy.
+        kept.picture = m_slots[static_cast<std::size_t>(s - 1)];
+    }
+    return filled;
+}
+
+bool CaptureSequence::steady() const {
+    for (int s = 1; s <= kSlots; ++s) {
+        if (!isFilled(s) || !m_bursts[static_cast<std::size_t>(s - 1)].reduced())
+            return false;
+    }
+    return true;
+}
+
+int CaptureSequence::fewestBurstFrames() const {
+    int fewest = 0;
+    for (const BurstResult& b : m_bursts) {
+        if (b.reduced())
+            fewest = fewest == 0 ? b.frameCount : std::min(fewest, b.frameCount);
+    }
+    return fewest;
 }
 
 int CaptureSequence::retake() {
@@ -76,6 +116,7 @@ int CaptureSequence::retake() {
         if (m.empty())
             continue;
         m.release();
+        m_bursts[static_cast<std::size_t>(s - 1)] = BurstResult();
         ++released;
         if (m_mode == FullFace)
             break;
@@ -86,4 +127,5 @@ int CaptureSequence::retake() {
 void CaptureSequence::releaseAll() {
     for (cv::Mat& m : m_slots)
         m.release();
+    m_bursts.fill(BurstResult());
 }

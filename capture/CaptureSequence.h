@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BurstResult.h"
+
 #include <opencv2/core.hpp>
 
 #include <array>
@@ -14,6 +16,10 @@
 // In full-face mode a capture fills exactly one slot. In single-area mode one
 // picture serves a group of slots taken under the same light: slots 1-2
 // (white), 3-5 (polarized) and 6 (ultraviolet).
+//
+// A steady capture stores its burst's picture and keeps the burst with every
+// slot it fills; a single-frame capture or a release drops the slot's burst,
+// so a slot never holds the burst of another picture.
 //
 // Threading: a plain value; the capture panel keeps it on the GUI thread.
 class CaptureSequence {
@@ -30,6 +36,8 @@ public:
     static int liveItemFor(int nextSlot);
 
     int nextSlot() const;
+    // The last slot the next capture fills (nextSlot() itself in full-face mode).
+    int lastSlotOfNextCapture() const;
     bool isFilled(int slot) const;
     bool complete() const { return nextSlot() == kAllFilled; }
     const cv::Mat& picture(int slot) const;
@@ -42,6 +50,16 @@ public:
     // rest of its group). Returns the number of slots filled; 0 when all were
     // already filled or the picture is empty.
     int store(const cv::Mat& picture);
+    // Stores a reduced burst's picture as store() does and keeps the burst
+    // with each slot filled. 0, storing nothing, for a burst not reduced.
+    int storeBurst(const BurstResult& burst);
+    // Whether every slot holds a reduced burst: the visit is scored steady.
+    bool steady() const;
+    // The bursts per slot (slot 1 at index 0); a slot without one holds a
+    // default BurstResult.
+    const SlotBursts& bursts() const { return m_bursts; }
+    // The fewest frames of the slots' bursts (0 without bursts).
+    int fewestBurstFrames() const;
     // Full-face mode releases the last filled slot, single-area mode every slot.
     // Returns the number released.
     int retake();
@@ -49,5 +67,6 @@ public:
 
 private:
     std::array<cv::Mat, kSlots> m_slots;
+    SlotBursts m_bursts;
     Mode m_mode = FullFace;
 };

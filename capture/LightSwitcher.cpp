@@ -35,6 +35,9 @@ LightSwitcher::LightSwitcher(std::function<CameraDevice*()> device, std::functio
     connect(m_afterShowTimer, &QTimer::timeout, this, [this] {
         m_afterShowTimer->stop();
         applyNext();
+        // Without a camera to switch nothing repeats; the wait is over all the same.
+        if (!pending())
+            emit settled();
     });
 }
 
@@ -59,7 +62,19 @@ void LightSwitcher::cancelPending() {
     m_afterShowTimer->stop();
 }
 
+bool LightSwitcher::pending() const {
+    if (m_afterShowTimer->isActive())
+        return true;
+    for (const QTimer* timer : m_repeatTimers) {
+        if (timer->isActive())
+            return true;
+    }
+    return false;
+}
+
 void LightSwitcher::repeat(int light) {
     if (CameraDevice* device = m_device ? m_device() : nullptr)
         device->SetLightMode(light);
+    if (!pending())
+        emit settled();
 }

@@ -31,12 +31,17 @@ public:
     void applyAfterShow();
     // Forgets a switch that has not happened yet.
     void cancelPending();
+    // Whether a switch or its repeat is still to be sent: the light under the
+    // lens is not yet the next capture's.
+    bool pending() const;
 
     int requests() const { return m_requests; }
 
 signals:
     // A light was switched on: 0 white, 1 polarized, 2 ultraviolet.
     void lightSwitched(int choice);
+    // The last pending switch or repeat was sent (pending() is false now).
+    void settled();
 
 private:
     void repeat(int light);

@@ -1,5 +1,6 @@
 #include "LiveFrameSink.h"
 
+#include "BurstCollector.h"
 #include "CVideoViewDlg.h"
 #include "CvvImage.h"
 #include "SkinItem.h"
@@ -27,6 +28,8 @@ void LiveFrameSink::OnCameraFrame(const cv::Mat& frame) {
         frame.copyTo(m_current);
         if (m_viewer)
             m_viewer->showFrame(m_current);
+        if (m_burst)
+            m_burst->offer(frame);
     }
     const int item = m_liveItem.load();
     if (item >= 0 && item < kSkinItemCount) {
@@ -99,6 +102,11 @@ QImage LiveFrameSink::liveImage() const {
 void LiveFrameSink::withCurrentFrame(const std::function<void(const cv::Mat&)>& use) const {
     std::lock_guard lock(m_mutex);
     use(m_current);
+}
+
+void LiveFrameSink::setBurstTap(BurstCollector* collector) {
+    std::lock_guard lock(m_mutex);
+    m_burst = collector;
 }
 
 bool LiveFrameSink::attachViewer(CVideoViewDlg* viewer) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 
+class BurstCollector;
 class CVideoViewDlg;
 class QObject;
 
@@ -28,6 +29,9 @@ class QObject;
 // - The repaint and button calls are posted to the context object's thread
 //   (queued), so they never run once the context is gone. Repaint requests
 //   are merged while one is pending.
+// - A burst collector set with setBurstTap() is offered every accepted frame
+//   under the lock (it only queues a copy); once setBurstTap(nullptr)
+//   returns, no camera thread calls it again and the owner may destroy it.
 // - The owner clears the sink from FrameSinks before it destroys it or the
 //   context, so no camera thread reads either afterwards.
 class LiveFrameSink : public CameraFrameSink {
@@ -62,6 +66,10 @@ public:
     // it into its slot without a second copy).
     void withCurrentFrame(const std::function<void(const cv::Mat&)>& use) const;
 
+    // The steady capture under way receives every accepted frame until the
+    // tap is cleared (nullptr).
+    void setBurstTap(BurstCollector* collector);
+
     // The open video viewer receives every frame until it is detached. Only
     // one viewer at a time: attach() returns false while another is attached.
     bool attachViewer(CVideoViewDlg* viewer);
@@ -79,6 +87,7 @@ private:
     cv::Mat m_current;                 // guarded by m_mutex
     cv::Mat m_liveResult;              // guarded by m_mutex
     CVideoViewDlg* m_viewer = nullptr; // guarded by m_mutex
+    BurstCollector* m_burst = nullptr; // guarded by m_mutex
     bool m_hasFrame = false;           // guarded by m_mutex
     std::atomic<bool> m_accepting{false};
     std::atomic<int> m_liveItem{kNoLiveItem};

@@ -19,6 +19,9 @@ install(DIRECTORY "${VELATRIX_PROGRAM_DIR}/Language" "${VELATRIX_PROGRAM_DIR}/ic
         DESTINATION "${VELATRIX_INSTALL_DIR}")
 install(DIRECTORY "${VELATRIX_PROGRAM_DIR}/PreSetting/image"
         DESTINATION "${VELATRIX_INSTALL_DIR}/PreSetting")
+# The shipped settings from the sources: the built program folder's copy may
+# have been changed by a test run of the program.
+install(FILES "${PROJECT_SOURCE_DIR}/resources/Setup.ini" DESTINATION "${VELATRIX_INSTALL_DIR}")
 install(FILES "${VELATRIX_PROGRAM_DIR}/PreSetting/presetting.ini"
         DESTINATION "${VELATRIX_INSTALL_DIR}/PreSetting")
 install(FILES "${VELATRIX_PROGRAM_DIR}/PreSetting/member_image/default.bmp"

@@ -346,10 +346,15 @@ void CMainDlg::discardResults() {
 }
 
 CaptureKind CMainDlg::currentCaptureKind() const {
-    // Every capture of the visit is one frame from the camera that streamed
-    // last; the visit keeps which, since the camera kinds score differently.
+    // Every capture of the visit is one frame, or a steady burst, from the
+    // camera that streamed last; the visit keeps which, since the camera kinds
+    // score differently.
     CaptureKind kind;
     kind.frames = 1;
+    if (m_preview && m_preview->sequence().steady()) {
+        kind.mode = CaptureKind::Mode::Steady;
+        kind.frames = m_preview->sequence().fewestBurstFrames();
+    }
     if (m_preview) {
         switch (m_preview->connection().lastKind()) {
         case CameraConnection::Kind::Usb:
@@ -366,7 +371,11 @@ CaptureKind CMainDlg::currentCaptureKind() const {
 }
 
 int CMainDlg::startRun() {
-    switch (m_run->start(m_items, GradedTexts::read(theApp()))) {
+    // A visit whose six captures are all steady bursts is scored on them.
+    std::optional<SlotBursts> bursts;
+    if (m_preview && m_preview->sequence().steady())
+        bursts = m_preview->sequence().bursts();
+    switch (m_run->start(m_items, GradedTexts::read(theApp()), std::move(bursts))) {
     case AnalysisRun::Start::Started:
         m_fromHistory = 0; // a run always produces a new, unsaved visit
         m_captureKind = currentCaptureKind();

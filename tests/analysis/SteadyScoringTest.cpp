@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 namespace {
 
 SlotBursts noisyVisit(int frames) {
@@ -56,6 +59,42 @@ TEST(SteadyScoring, RefusesAVisitWithABurstThatWasNotReduced) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i].score, before[i].score);
         EXPECT_EQ(cv::norm(items[i].analysisImage, before[i].analysisImage, cv::NORM_INF), 0);
+    }
+}
+
+// The analysis run carries the bursts to its worker: a steady visit's items
+// get their +-, and a single-frame run after it leaves none behind.
+TEST(SteadyScoring, AnalysisRunScoresBurstsAndASingleRunHasNoSpread) {
+    const SlotBursts bursts = noisyVisit(32);
+    ItemResults items = makeItemResults();
+    fillDetectionImages(items, burstPictures(bursts));
+    ItemResults steady = deepCopy(items);
+    ItemSpreads spreads{};
+    ASSERT_TRUE(scoreSteadyItems(steady, bursts, GradedTextTable{}, spreads));
+    ItemResults single = deepCopy(items);
+    ASSERT_TRUE(scoreItems(single, GradedTextTable{}));
+
+    std::optional<ItemResults> delivered;
+    AnalysisRun run([&](std::uint64_t, ItemResults r) { delivered = std::move(r); },
+                    std::chrono::milliseconds(0));
+    ASSERT_EQ(run.start(items, GradedTextTable{}, bursts), AnalysisRun::Start::Started);
+    run.waitForFinished();
+    ASSERT_TRUE(delivered);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ((*delivered)[i].score, steady[i].score) << i;
+        EXPECT_EQ((*delivered)[i].spread, spreads[i]) << i;
+        EXPECT_NE((*delivered)[i].spread, kNoSpread) << i;
+    }
+
+    // The steady results, spreads and all, scored again as single frames.
+    const ItemResults previous = *delivered;
+    delivered.reset();
+    ASSERT_EQ(run.start(previous, GradedTextTable{}), AnalysisRun::Start::Started);
+    run.waitForFinished();
+    ASSERT_TRUE(delivered);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ((*delivered)[i].score, single[i].score) << i;
+        EXPECT_EQ((*delivered)[i].spread, kNoSpread) << i;
     }
 }
 

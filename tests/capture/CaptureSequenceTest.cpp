@@ -93,8 +93,8 @@ TEST(CapturePanelLayout, VideoAreaAndConnectionElementsFollowThePanelWidth) {
         EXPECT_EQ(l.waiting.size(), QSize(400, 300));
         EXPECT_EQ(l.waiting.center(), l.video.center());
         // Nothing the operator needs lies under the live picture.
-        for (const QRect& r :
-             {l.modeSwitch, l.realTimeCheck, l.retake, l.capture, l.liveResult, l.tipLine})
+        for (const QRect& r : {l.modeSwitch, l.steadyCheck, l.realTimeCheck, l.retake, l.capture,
+                               l.liveResult, l.tipLine})
             EXPECT_FALSE(r.intersects(l.videoFrame)) << r.x() << ',' << r.y();
         for (const QRect& r : l.fullFaceThumbs)
             EXPECT_GT(r.top(), l.tipLine.bottom());

@@ -12,7 +12,9 @@
 #include "FrameSinks.h"
 #include "IniFile.h"
 #include "MemberRecord.h"
+#include "NoisyBurst.h"
 #include "SkinAnalyses.h"
+#include "SyntheticSkin.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
 #include "TipRecorder.h"
@@ -626,6 +628,190 @@ TEST_F(PreviewDlgTest, PanelCanGoWhileFramesArrive) {
     QTest::qWait(50);
     panel.reset();
     QTest::qWait(20);
+    stop = true;
+    feeder.join();
+    EXPECT_FALSE(sinks.hasSink());
+}
+
+// ---- steady capture: bursts of one noisy skin-like picture ----
+
+class SteadyCaptureTest : public PreviewDlgTest {
+protected:
+    // English texts: the progress on the tip line is read back.
+    void SetUp() override {
+        PreviewDlgTest::SetUp();
+        app.m_languageIndex = 2;
+        TextLookup::chooseLanguageFile(2);
+    }
+    // A streaming panel in steady mode, the start-up light sent.
+    CPreviewDlg& steadyPanel() {
+        IniFile::write(app.settingsFile(), "setup", "SteadyCapture", "1");
+        streaming();
+        settleLight();
+        return *panel;
+    }
+    // Sends every light switch and repeat still waiting.
+    void settleLight() {
+        for (int id : {22, 19, 20, 21}) {
+            if (panel->isTimerActive(id))
+                fire(id);
+        }
+    }
+    // Pushes frames one at a time, each reduced before the next arrives (a
+    // camera whose pace the reduction keeps up with); from frame shiftFrom on
+    // the picture is shifted by shift pixels. Stops early once the burst ends.
+    void feed(int frames, int shiftFrom = -1, double shift = 0.0) {
+        for (int i = 0; i < frames && panel->burstUnderWay(); ++i) {
+            cameras.pushFrame(noisy.next(i >= shiftFrom && shiftFrom >= 0 ? shift : 0.0));
+            const QString progress = QStringLiteral("%1/64").arg(i + 1);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return panel->tipText().contains(progress) || !panel->burstUnderWay(); },
+                10000))
+                << "frame " << i + 1;
+        }
+    }
+    // The burst's three seconds end.
+    void endWindow() {
+        if (!panel->burstUnderWay())
+            return;
+        auto* timer = panel->findChild<QTimer*>(QStringLiteral("burstTimer"));
+        ASSERT_TRUE(timer && timer->isActive());
+        QMetaObject::invokeMethod(timer, "timeout");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->burstUnderWay(); }, 10000));
+    }
+
+    cv::Mat skin = syntheticSkin(640, 480, 5);
+    NoisyBurst noisy{skin, 2.0, 31};
+};
+
+TEST_F(SteadyCaptureTest, ABurstWaitsForItsLightAndStoresItsMeanPictureAndResult) {
+    IniFile::write(app.settingsFile(), "setup", "SteadyCapture", "1");
+    streaming();
+    auto* box = panel->findChild<QCheckBox*>(QString::number(kSteadyCheck));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(shown(kSteadyCheck));
+
+    // Pressed before the start-up light went out: no frame is taken yet.
+    click(kCaptureButton);
+    EXPECT_TRUE(panel->burstUnderWay());
+    cameras.pushFrame(noisy.next());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel->tipText().contains("/64")) << qPrintable(panel->tipText());
+    EXPECT_FALSE(button(kCaptureButton)->isEnabled());
+    EXPECT_FALSE(box->isEnabled()) << "the mode cannot change under a burst";
+    settleLight();
+    EXPECT_EQ(panel->tipText(),
+              text("IDS_MOVETO_forehead") + "  " + text("IDS_STEADY_PROGRESS").arg(0).arg(64));
+
+    feed(64);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->burstUnderWay(); }, 10000));
+    ASSERT_TRUE(panel->sequence().isFilled(1));
+    const BurstResult& burst = panel->sequence().bursts()[0];
+    EXPECT_TRUE(burst.reduced());
+    EXPECT_EQ(burst.frameCount, 64);
+    EXPECT_EQ(burst.pairScores.size(), 0u) << "slot 1 measures no pores";
+    EXPECT_NE(burst.scores[kWaterOil], BurstResult::kNotMeasured);
+    // The stored picture is the burst's mean: far closer to the clean picture
+    // than any one noisy frame.
+    const cv::Mat& stored = panel->sequence().picture(1);
+    EXPECT_EQ(cv::norm(stored, burst.picture, cv::NORM_INF), 0.0);
+    EXPECT_LT(cv::norm(stored, skin, cv::NORM_L2), 0.4 * cv::norm(noisy.next(), skin, cv::NORM_L2));
+    EXPECT_EQ(panel->tipText(), text("IDS_MOVETO_eyes"));
+    EXPECT_TRUE(button(kCaptureButton)->isEnabled());
+    EXPECT_TRUE(shown(kRetake));
+    EXPECT_FALSE(panel->sequence().steady()) << "five slots still to go";
+
+    // Unticked, the choice is kept and the next capture is one frame at once.
+    box->setChecked(false);
+    EXPECT_EQ(IniFile::readInt(app.settingsFile(), "setup", "SteadyCapture", -1), 0);
+    capture(40);
+    EXPECT_FALSE(panel->burstUnderWay());
+    EXPECT_EQ(slotValue(2), 40);
+    EXPECT_FALSE(panel->sequence().bursts()[1].reduced());
+}
+
+struct BurstCase {
+    const char* name;
+    int frames;    // frames the camera delivers before the window ends
+    int shiftFrom; // frame from which the camera has slid (-1: never)
+    bool stored;
+    const char* refusal; // tip key of a refused burst
+};
+
+class SteadyBurstCases : public SteadyCaptureTest,
+                         public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(SteadyBurstCases, TakesWhatArrivesInItsWindowOrRefusesWithATip) {
+    const BurstCase c = GetParam();
+    steadyPanel();
+    click(kCaptureButton);
+    feed(c.frames, c.shiftFrom, 8.0);
+    endWindow();
+    EXPECT_FALSE(panel->isTimerActive(18));
+    EXPECT_TRUE(button(kCaptureButton)->isEnabled());
+    EXPECT_EQ(panel->sequence().isFilled(1), c.stored);
+    if (c.stored) {
+        EXPECT_EQ(panel->sequence().bursts()[0].frameCount, std::min(c.frames, 64));
+        EXPECT_TRUE(tips.isEmpty()) << qPrintable(tips.join('|'));
+        return;
+    }
+    EXPECT_FALSE(panel->sequence().bursts()[0].reduced());
+    EXPECT_EQ(panel->tipText(), text(c.refusal));
+    EXPECT_TRUE(panel->tipEmphasis());
+    EXPECT_EQ(tips, QStringList{"1:" + text(c.refusal)});
+    // The operator simply captures again.
+    click(kCaptureButton);
+    EXPECT_TRUE(panel->burstUnderWay());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, SteadyBurstCases,
+                         ::testing::Values(
+                             // 45 frames: a 15 fps camera in the three seconds.
+                             BurstCase{"fifteenFps", 45, -1, true, nullptr},
+                             BurstCase{"lostAfterFiveFrames", 5, -1, false, "IDS_STEADY_TOO_FEW"},
+                             BurstCase{"lostAfterSixteen", 16, -1, true, nullptr},
+                             BurstCase{"slidDuringTheBurst", 64, 20, false, "IDS_STEADY_MOVED"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SteadyCaptureTest, SingleAreaTakesThreeBurstsWithTheStepAfterEach) {
+    steadyPanel();
+    click(kModeSwitch);
+    settleLight();
+    click(kCaptureButton);
+    for (int burst = 0; burst < 3; ++burst) {
+        SCOPED_TRACE(burst);
+        EXPECT_FALSE(panel->isTimerActive(15)) << "the step waits for the burst";
+        feed(16);
+        endWindow();
+        EXPECT_TRUE(panel->isTimerActive(15));
+        EXPECT_FALSE(button(kCaptureButton)->isEnabled());
+        fire(15);
+        if (burst < 2) {
+            EXPECT_FALSE(panel->tipText().contains("/64")) << "the next light goes out first";
+            settleLight();
+        }
+    }
+    EXPECT_TRUE(panel->sequence().steady());
+    EXPECT_EQ(panel->sequence().fewestBurstFrames(), 16);
+    EXPECT_TRUE(shown(kStartAnalysis));
+    // One burst serves every slot of its group.
+    EXPECT_EQ(panel->sequence().bursts()[2].scores[kRedStreaks],
+              panel->sequence().bursts()[3].scores[kRedStreaks]);
+    EXPECT_NE(panel->sequence().bursts()[5].scores[kPores], BurstResult::kNotMeasured);
+}
+
+TEST_F(SteadyCaptureTest, PanelCanGoInTheMiddleOfABurst) {
+    steadyPanel();
+    click(kCaptureButton);
+    std::atomic<bool> stop{false};
+    std::thread feeder([&] {
+        NoisyBurst frames(skin, 2.0, 8);
+        while (!stop)
+            sinks.deliverFrame(frames.next());
+    });
+    QTest::qWait(150);
+    panel.reset();
     stop = true;
     feeder.join();
     EXPECT_FALSE(sinks.hasSink());
