@@ -35,10 +35,15 @@ protected:
         services.cameraSystem = nullptr; // no USB camera on this machine
         services.networkCamera = NetCameraSource::factory();
 
+        startCamsim({});
+    }
+    // The simulator on free ports, with extra options; the settings file names its ports.
+    void startCamsim(const QStringList& options) {
         const QString program = TempProgramFolder::builtProgramFolder();
         camsim.start(program + "velatrix-camsim",
-                     {"--address", "127.0.0.1", "--port", "0", "--control-port", "0", "--fps", "15",
-                      program + "demo"});
+                     QStringList{"--address", "127.0.0.1", "--port", "0", "--control-port", "0",
+                                 "--fps", "15"} +
+                         options + QStringList{program + "demo"});
         ASSERT_TRUE(camsim.waitForStarted(10000));
         ASSERT_TRUE(camsim.waitForReadyRead(10000));
         const QString banner = QString::fromUtf8(camsim.readAllStandardOutput());
@@ -51,7 +56,8 @@ protected:
         IniFile::write(settings, "setup", "netcamera_port", match.captured(1));
         IniFile::write(settings, "setup", "netcamera_control_port", match.captured(2));
     }
-    void TearDown() override {
+    void TearDown() override { stopCamsim(); }
+    void stopCamsim() {
         if (camsim.state() != QProcess::NotRunning) {
             camsim.terminate();
             if (!camsim.waitForFinished(5000))
@@ -169,6 +175,39 @@ TEST_F(CaptureEndToEnd, CameraLostMidVisitReturnsToWaiting) {
     clock.start();
     main.reset();
     EXPECT_LT(clock.elapsed(), 3000);
+}
+
+// Steady capture end to end: the simulator adds fresh noise to every frame at
+// 15 fps; each capture is a burst of what arrives in its three seconds, and the
+// run scores the bursts, so every item carries its measured +-.
+TEST_F(CaptureEndToEnd, SteadyVisitScoresItsBurstsWithTheirSpread) {
+    stopCamsim();
+    startCamsim({"--noise", "2"});
+    IniFile::write(f.app.settingsFile(), "setup", "netcamera_auto", "1");
+    IniFile::write(f.app.settingsFile(), "setup", "SteadyCapture", "1");
+    CMainDlg main(0, QString(), services);
+    main.show();
+    ASSERT_TRUE(framesArrive(main));
+    CPreviewDlg& panel = *main.previewPanel();
+    ASSERT_TRUE(panel.steadyMode());
+    auto* capture = main.findChild<CGdipButton*>(QString::number(CaptureIds::kCaptureButton));
+    for (int slot = 1; slot <= 6; ++slot) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return capture->isEnabled(); }, 30000));
+        click(main, CaptureIds::kCaptureButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.sequence().nextSlot() == slot + 1; }, 30000))
+            << panel.tipText().toStdString();
+    }
+    ASSERT_TRUE(panel.sequence().steady());
+    EXPECT_GE(panel.sequence().fewestBurstFrames(), 30) << "about 45 frames at 15 fps";
+    expectTurnedDemoPicture(panel.sequence().picture(1));
+
+    click(main, CaptureIds::kStartAnalysis);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.handBacks() == 1; }, 30000));
+    for (const ItemResult& r : main.itemResults())
+        EXPECT_NE(r.spread, kNoSpread) << r.item;
+    f.app.m_netCameraMode = 0;
+    f.app.m_panelCameraStreaming = 0;
 }
 
 } // namespace
