@@ -97,6 +97,12 @@ AnalysisRun::Start AnalysisRun::start(const ItemResults& items, GradedTextTable 
         std::lock_guard lock(m_mutex);
         m_cancelled = false;
     }
+    // The worker's bursts share no pixels with the owner's.
+    if (bursts) {
+        for (BurstResult& b : *bursts) {
+            b.picture = b.picture.clone();
+        }
+    }
     m_running.store(true);
     m_thread = std::thread(&AnalysisRun::work, this, ++m_token, deepCopy(items), std::move(texts),
                            std::move(bursts));

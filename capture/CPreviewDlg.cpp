@@ -418,6 +418,8 @@ void CPreviewDlg::onDotTimer() {
 
 void CPreviewDlg::OnRetake() {
     m_sequence.retake();
+    // A refused burst's warning does not outlive the capture it was about.
+    setTipEmphasis(false);
     if (m_sequence.mode() == CaptureSequence::FullFace)
         setTip(QString::fromLatin1(CaptureSequence::promptFor(m_sequence.nextSlot())));
     else
