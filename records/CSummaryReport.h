@@ -51,6 +51,7 @@ public:
     int fromHistory() const { return m_fromHistory; }
     // Fresh mode: how the visit was captured, saved with it (default: unknown).
     void setCaptureKind(const CaptureKind& capture) { m_capture = capture; }
+    const CaptureKind& captureKind() const { return m_capture; }
     const std::array<int, kSkinItemCount>& scores() const { return m_scores; }
     // The ± text beside item i's bar: "± 4", or "± –" when none was measured.
     QString spreadText(int item) const;

@@ -201,11 +201,16 @@ TEST_F(CaptureEndToEnd, SteadyVisitScoresItsBurstsWithTheirSpread) {
     ASSERT_TRUE(panel.sequence().steady());
     EXPECT_GE(panel.sequence().fewestBurstFrames(), 30) << "about 45 frames at 15 fps";
     expectTurnedDemoPicture(panel.sequence().picture(1));
+    const int frames = panel.sequence().fewestBurstFrames();
 
     click(main, CaptureIds::kStartAnalysis);
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.handBacks() == 1; }, 30000));
     for (const ItemResult& r : main.itemResults())
         EXPECT_NE(r.spread, kNoSpread) << r.item;
+    ASSERT_NE(main.summaryPanel(), nullptr);
+    EXPECT_EQ(main.summaryPanel()->captureKind(),
+              (CaptureKind{CaptureKind::Mode::Steady, CaptureKind::Camera::WiFi, frames}))
+        << "the visit keeps how it was captured";
     f.app.m_netCameraMode = 0;
     f.app.m_panelCameraStreaming = 0;
 }
