@@ -15,6 +15,7 @@
 #include "FrameSinks.h"
 #include "MainWindowIds.h"
 #include "MemberRecord.h"
+#include "MessageBoxIds.h"
 #include "Presetting.h"
 #include "ReportStore.h"
 #include "ScreenFixture.h"
@@ -314,7 +315,9 @@ TEST_F(MainDlgTest, ExitAsksFirstAndBackForgetsTheResults) {
     main.sendCompletion();
     f.app.m_panelCameraStreaming = 1;
     // Fresh results, never saved: Back asks first (see the discard test).
-    answerNextBox([](QWidget* box) { box->findChild<CGdipButton*>("1207")->click(); });
+    answerNextBox([](QWidget* box) {
+        box->findChild<CGdipButton*>(QString::number(MessageBoxIds::kConfirm))->click();
+    });
     press(main, kBack);
     EXPECT_EQ(f.app.m_resultsAvailable, 0);
     EXPECT_EQ(f.app.m_panelCameraStreaming, 0);
@@ -335,8 +338,16 @@ TEST_F(MainDlgTest, BackAsksBeforeDiscardingUnsavedResults) {
     const Case cases[] = {
         {"Enter", [](QWidget* box) { key(box, Qt::Key_Return); }, false},
         {"Escape", [](QWidget* box) { key(box, Qt::Key_Escape); }, false},
-        {"Cancel", [](QWidget* box) { box->findChild<CGdipButton*>("1208")->click(); }, false},
-        {"Discard", [](QWidget* box) { box->findChild<CGdipButton*>("1207")->click(); }, true},
+        {"Cancel",
+         [](QWidget* box) {
+             box->findChild<CGdipButton*>(QString::number(MessageBoxIds::kDecline))->click();
+         },
+         false},
+        {"Discard",
+         [](QWidget* box) {
+             box->findChild<CGdipButton*>(QString::number(MessageBoxIds::kConfirm))->click();
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -530,12 +541,12 @@ TEST_F(MainDlgTest, AVisitClickedOnTheProgressPageOpensOnTheSummary) {
         press(main, kProgressMenu);
     };
 
-    clickSecondVisit(1208); // Cancel
+    clickSecondVisit(MessageBoxIds::kDecline); // Cancel
     EXPECT_EQ(charted, 2);
     EXPECT_EQ(main.summaryPanel()->fromHistory(), 0);
     EXPECT_EQ(main.summaryPanel()->scores()[0], 12);
 
-    clickSecondVisit(1207); // Discard
+    clickSecondVisit(MessageBoxIds::kConfirm); // Discard
     ASSERT_EQ(main.currentPanel(), main.summaryPanel());
     EXPECT_EQ(main.summaryPanel()->fromHistory(), 1);
     EXPECT_EQ(main.summaryPanel()->scores()[0], 67);
