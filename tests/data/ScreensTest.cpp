@@ -24,6 +24,7 @@
 #include "RawDatabase.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,25 +43,16 @@
 
 namespace {
 
-struct Tip {
-    QString text;
-    int kind;
-    bool operator==(const Tip&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Tip& t) {
-    return os << '(' << t.text.toStdString() << ", " << t.kind << ')';
-}
-
-Tip tip(const char* key, int kind) {
-    return {TextLookup::text(key), kind};
+// A tip as the recorder keeps it: "<kind>:<text>".
+QString tip(const char* key, int kind) {
+    return QString::number(kind) + ':' + TextLookup::text(key);
 }
 
 class ScreensTest : public ::testing::Test {
 protected:
     ScreensTest() : folder({"Language"}), app(folder.path()) {
         TextLookup::chooseLanguageFile(2);
-        app.setTipHandler([this](const QString& text, int kind) { tips.append({text, kind}); });
+        TipRecorder::install(app, tips);
         app.setConfirmHandler(
             [this](const QString& message, const QString& first, const QString& second) {
                 questions << QStringList{message, first, second};
@@ -97,7 +89,7 @@ protected:
 
     TempProgramFolder folder;
     CTessalyApp app;
-    QList<Tip> tips;
+    QStringList tips;
     QList<QStringList> questions;
     int answer = 2;
 };
@@ -182,7 +174,7 @@ TEST_F(ScreensTest, StartDetectionWithoutSelectionStaysAndClearsTheFlag) {
     current.selected = 1;
     CUserDataDlg screen(current);
     control(&screen, MemberListIds::kStart)->click();
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_SELECT_USER", 2)});
+    EXPECT_EQ(tips, QStringList{tip("IDS_SELECT_USER", 2)});
     EXPECT_EQ(current.selected, 0);
     EXPECT_EQ(screen.result(), QDialog::Rejected);
     EXPECT_EQ(current.name, "Earlier");
@@ -238,7 +230,7 @@ TEST_F(ScreensTest, SearchWithoutResultKeepsTheList) {
 
     search->setText("ann");
     control(&screen, MemberListIds::kSearchButton)->click();
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_SEARCH_FAIL", 2)});
+    EXPECT_EQ(tips, QStringList{tip("IDS_SEARCH_FAIL", 2)});
     EXPECT_EQ(screen.list()->GetItemCount(), 3);
 
     search->setText("O'Neil");
@@ -256,7 +248,7 @@ TEST_F(ScreensTest, DeleteAsksFirstAndRemovesOnlyTheSelectedMember) {
     CUserDataDlg screen(current);
 
     control(&screen, MemberListIds::kDelete)->click();
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_SELECT_USER", 2)});
+    EXPECT_EQ(tips, QStringList{tip("IDS_SELECT_USER", 2)});
     EXPECT_TRUE(questions.isEmpty());
 
     screen.list()->SetSelectedRow(1);
@@ -283,10 +275,9 @@ TEST_F(ScreensTest, DamagedMemberFileGivesTheErrorTipAndStaysAsItWas) {
     CUserDataDlg screen(current);
     EXPECT_EQ(screen.list()->GetItemCount(), 0);
     ASSERT_FALSE(tips.isEmpty());
-    EXPECT_EQ(tips.last().kind, 1);
-    EXPECT_TRUE(tips.last().text.startsWith(TextLookup::text("IDS_WARN_CATCH")));
-    EXPECT_GT(tips.last().text.size(), TextLookup::text("IDS_WARN_CATCH").size())
-        << "the engine's message follows";
+    const QString caught = tip("IDS_WARN_CATCH", 1);
+    EXPECT_TRUE(tips.last().startsWith(caught)) << tips.last().toStdString();
+    EXPECT_GT(tips.last().size(), caught.size()) << "the engine's message follows";
     control(&screen, MemberListIds::kAll)->click();
     EXPECT_EQ(folder.read("UserData.mdb"), QByteArray(8192, 'x'));
 }
@@ -316,7 +307,7 @@ TEST_F(ScreensTest, EraseAsksWithCountsAndNoIsTheDefault) {
     CUserDataDlg screen(current);
 
     control(&screen, MemberListIds::kErase)->click();
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_SELECT_USER", 2)});
+    EXPECT_EQ(tips, QStringList{tip("IDS_SELECT_USER", 2)});
 
     screen.list()->SetSelectedRow(0);
     for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
@@ -359,7 +350,7 @@ TEST_F(ScreensTest, ExportGoesIntoTheChosenFolder) {
     chosen = folder.file("usb");
     control(&screen, MemberListIds::kExport)->click();
     ASSERT_EQ(tips.size(), 1);
-    EXPECT_EQ(tips[0], (Tip{TextLookup::text("IDS_EXPORT_SUCCESS").arg(QString("Ann_1")), 0}));
+    EXPECT_EQ(tips[0], "0:" + TextLookup::text("IDS_EXPORT_SUCCESS").arg(QString("Ann_1")));
     EXPECT_EQ(folder.read("usb/Ann_1/visits/202401011200/info.ini"), "visit");
     EXPECT_TRUE(QFileInfo::exists(folder.file("usb/Ann_1/README.txt")));
 }
@@ -431,7 +422,7 @@ TEST_F(ScreensTest, MemberDetailsRefuseAnEmptyName) {
         control<QLineEdit>(&details, MemberDetailsIds::kName)->setText(name);
         control(&details, MemberDetailsIds::kOk)->click();
     }
-    EXPECT_EQ(tips, (QList<Tip>{tip("IDS_INPUT_NAMEERROR", 1), tip("IDS_INPUT_NAMEERROR", 1)}));
+    EXPECT_EQ(tips, (QStringList{tip("IDS_INPUT_NAMEERROR", 1), tip("IDS_INPUT_NAMEERROR", 1)}));
     EXPECT_EQ(stored, 0);
     EXPECT_EQ(details.result(), 0) << "the dialog stays open";
 }
@@ -454,7 +445,7 @@ TEST_F(ScreensTest, NewMemberGetsNumberCodesAndTheDefaultPicture) {
     EXPECT_TRUE(stored.number.size() == 16 || stored.number.size() == 17)
         << stored.number.toStdString();
     EXPECT_EQ(stored.picturePath, DataPaths::defaultMemberPicture(app));
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_ADD_SUCCESS", 0)});
+    EXPECT_EQ(tips, QStringList{tip("IDS_ADD_SUCCESS", 0)});
 }
 
 TEST_F(ScreensTest, ChosenMemberPictureIsSavedAsBmpUnderTheName) {
@@ -558,7 +549,7 @@ TEST_P(ProductDetailsValidation, ChecksNameThenTypeThenModel) {
     control<QLineEdit>(&details, ProductDetailsIds::kType)->setText(c.type);
     control<QLineEdit>(&details, ProductDetailsIds::kModel)->setText(c.model);
     control(&details, ProductDetailsIds::kSave)->click();
-    EXPECT_EQ(tips, QList<Tip>{tip(c.key, 1)});
+    EXPECT_EQ(tips, QStringList{tip(c.key, 1)});
     EXPECT_FALSE(stored);
     EXPECT_EQ(details.result(), 0);
 }
@@ -615,7 +606,7 @@ TEST_F(ScreensTest, ProductSearchByModelAndWithoutResult) {
     control<QLineEdit>(&screen, ProductListIds::kSearch)
         ->setText("Lily"); // a name, searched as a model
     control(&screen, ProductListIds::kSearchButton)->click();
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_SEARCH_FAIL", 2)});
+    EXPECT_EQ(tips, QStringList{tip("IDS_SEARCH_FAIL", 2)});
     EXPECT_EQ(screen.list()->GetItemCount(), 1);
 }
 
@@ -649,7 +640,7 @@ TEST_F(ScreensTest, PickerAppendsTheChosenProductEachTimeItIsPicked) {
         EXPECT_EQ(picker.list()->rowPicture(0), DataPaths::productPictureFile(app, "Rose"));
         EXPECT_EQ(picker.list()->rowPicture(1), "") << "no stored picture, no picture drawn";
         control(&picker, ProductPickerIds::kOk)->click();
-        EXPECT_EQ(tips, QList<Tip>{tip("IDS_SELECT_PRODUCT", 2)});
+        EXPECT_EQ(tips, QStringList{tip("IDS_SELECT_PRODUCT", 2)});
         EXPECT_TRUE(owner.products.isEmpty());
         picker.list()->SetSelectedRow(0);
         control(&picker, ProductPickerIds::kOk)->click();

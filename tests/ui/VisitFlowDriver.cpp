@@ -22,6 +22,7 @@
 #include "SkinItem.h"
 #include "SyntheticSkin.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 #include "VelatrixResources.h"
 
 #include <QAbstractButton>
@@ -105,9 +106,8 @@ int main(int argc, char** argv) {
     velatrixInitResources();
     CTessalyApp app(folder);
     QStringList tips;
-    app.setTipHandler([&](const QString& text, int kind) {
-        tips << QString::number(kind) + ':' + text;
-        std::printf("tip %d: %s\n", kind, text.toLocal8Bit().constData());
+    TipRecorder::install(app, tips, [](const QString& tip) {
+        std::printf("tip %s\n", tip.toLocal8Bit().constData());
     });
     app.setConfirmHandler([](const QString&, const QString&, const QString&) { return 2; });
     // The shipped presetting file carries the graded texts of language 0.
