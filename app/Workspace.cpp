@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-void Workspace::prepare(const CTessalyApp& app) {
+bool Workspace::prepare(const CTessalyApp& app, QString* missingFolder) {
     QDir dir;
     if (!dir.exists(app.m_imageFolder))
         dir.mkpath(app.m_imageFolder);
@@ -24,7 +24,9 @@ void Workspace::prepare(const CTessalyApp& app) {
     for (const QString& folder : folders)
         AtomicFile::removeStale(folder);
 
-    if (!QFileInfo(app.m_skinFolder).isDir())
-        app.ShowTip(QStringLiteral("The folder icons/ is missing; please reinstall the program."),
-                    CTessalyApp::TipError);
+    if (QFileInfo(app.m_skinFolder).isDir())
+        return true;
+    if (missingFolder)
+        *missingFolder = app.m_skinFolder;
+    return false;
 }

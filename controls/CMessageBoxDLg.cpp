@@ -1,6 +1,7 @@
 #include "CMessageBoxDLg.h"
 
 #include "CGdipButton.h"
+#include "MessageBoxIds.h"
 #include "SharedFonts.h"
 
 #include <QKeyEvent>
@@ -24,7 +25,7 @@ CMessageBoxDLg::CMessageBoxDLg(const QString& message, const QString& first, con
     setFixedSize(kSize);
 
     m_text = new QLabel(message, this);
-    m_text->setObjectName(QStringLiteral("1097"));
+    m_text->setObjectName(QString::number(MessageBoxIds::kText));
     m_text->setGeometry(20, 24, kSize.width() - 40, 140);
     m_text->setFont(SharedFonts::message());
     m_text->setAlignment(Qt::AlignCenter);
@@ -35,14 +36,14 @@ CMessageBoxDLg::CMessageBoxDLg(const QString& message, const QString& first, con
 
     const int language = SharedFonts::currentLanguage();
     m_ok = new CGdipButton(this);
-    m_ok->setObjectName(QStringLiteral("1207"));
+    m_ok->setObjectName(QString::number(MessageBoxIds::kConfirm));
     m_ok->setGeometry(310, 186, 160, 50);
     m_ok->LoadStdImage(413);
     m_ok->SetText(first, language, 0, 0, kLabelBaseHeight, AlignCentre, Qt::white, 0);
     connect(m_ok, &QAbstractButton::clicked, this, &CMessageBoxDLg::accept);
 
     m_cancel = new CGdipButton(this);
-    m_cancel->setObjectName(QStringLiteral("1208"));
+    m_cancel->setObjectName(QString::number(MessageBoxIds::kDecline));
     m_cancel->setGeometry(90, 186, 160, 50);
     m_cancel->LoadStdImage(412);
     m_cancel->SetText(second, language, 0, 0, kLabelBaseHeight, AlignCentre, kGrey, 0);

@@ -6,8 +6,9 @@ class CGdipButton;
 class QLabel;
 
 // The confirmation box: a white modal box with a message and two picture
-// buttons. The first label goes on the right-hand button (1207), which answers 1,
-// as does Enter; the second on the left-hand one (1208), which answers 2, as do
+// buttons (ids in MessageBoxIds). The first label goes on the right-hand button
+// (kConfirm), which answers 1,
+// as does Enter; the second on the left-hand one (kDecline), which answers 2, as do
 // Escape and closing the box.
 //
 // Threading: GUI thread only.

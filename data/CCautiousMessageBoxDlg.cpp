@@ -1,5 +1,6 @@
 #include "CCautiousMessageBoxDlg.h"
 
+#include "MessageBoxIds.h"
 #include <QAbstractButton>
 #include <QKeyEvent>
 
@@ -28,6 +29,6 @@ void CCautiousMessageBoxDlg::keyPressEvent(QKeyEvent* event) {
 void CCautiousMessageBoxDlg::showEvent(QShowEvent* event) {
     CMessageBoxDLg::showEvent(event);
     // A space bar press goes to the focused button: let that be No.
-    if (auto* decline = findChild<QAbstractButton*>(QStringLiteral("1208")))
+    if (auto* decline = findChild<QAbstractButton*>(QString::number(MessageBoxIds::kDecline)))
         decline->setFocus(Qt::OtherFocusReason);
 }

@@ -2,6 +2,7 @@
 
 #include "CGdipButton.h"
 #include "DataTips.h"
+#include "DetailsIds.h"
 #include "LimitedTextEdit.h"
 #include "PictureBox.h"
 #include "ScreenChrome.h"
@@ -68,8 +69,9 @@ void CDetailsDlg::buildPictureColumn(int pictureId, int pictureHeight, int scanI
 
 CGdipButton* CDetailsDlg::buildButtons(int confirmId, const char* confirmKey, int y) {
     const int middle = m_clientSize.width() / 2;
-    CGdipButton* cancel = ScreenParts::button(
-        clientArea(), 1209, 412, QRect(middle - 150, y, 140, 44), TextLookup::text("IDS_CANCEL"));
+    CGdipButton* cancel =
+        ScreenParts::button(clientArea(), DetailsIds::kCancel, 412, QRect(middle - 150, y, 140, 44),
+                            TextLookup::text("IDS_CANCEL"));
     CGdipButton* confirm =
         ScreenParts::button(clientArea(), confirmId, 413, QRect(middle + 10, y, 140, 44),
                             TextLookup::text(confirmKey), Qt::white);

@@ -47,7 +47,7 @@ protected:
     LimitedTextEdit* textEdit(int id, int top, int height, int maxLength);
     // The picture column: the box (pictureHeight high) and the scan button at scanY.
     void buildPictureColumn(int pictureId, int pictureHeight, int scanId, int scanY);
-    // Cancel (id 1209, rejects) and the confirm button; the caller connects it.
+    // Cancel (DetailsIds::kCancel, rejects) and the confirm button; the caller connects it.
     CGdipButton* buildButtons(int confirmId, const char* confirmKey, int y);
 
     // Shows the picture stored with the record being changed.

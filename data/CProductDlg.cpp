@@ -6,6 +6,7 @@
 #include "CTessalyApp.h"
 #include "DataTips.h"
 #include "PictureBox.h"
+#include "ProductListIds.h"
 #include "ScreenChrome.h"
 #include "ScreenParts.h"
 #include "SharedFonts.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr std::array<int, 6> kCaptionIds{1210, 1079, 1228, 1124, 1087, 1088};
-constexpr std::array<int, 6> kValueIds{1211, 1080, 1229, 1125, 1089, 1090};
 constexpr std::array<const char*, 6> kCaptionKeys{"IDS_PRODUCT_TYPE",     "IDS_PRODUCT_NAME",
                                                   "IDS_PRODUCT_MODEL",    "IDS_SETUP_PRICE",
                                                   "IDS_PRODUCT_FUNCITON", "IDS_PRODUCT_COURSE"};
@@ -47,7 +46,7 @@ CProductDlg::CProductDlg(QWidget* parent)
 CProductDlg::~CProductDlg() = default;
 
 void CProductDlg::buildControls() {
-    buildSharedControls(1231,
+    buildSharedControls(ProductListIds::kList,
                         {{nullptr, 0},
                          {"IDS_PRODUCT_TYPE", 1},
                          {"IDS_PRODUCT_NAME", 2},
@@ -57,37 +56,40 @@ void CProductDlg::buildControls() {
 
     const QFont font = SharedFonts::faceFont(17);
     m_byName = new QRadioButton(this);
-    m_byName->setObjectName(QStringLiteral("1051"));
+    m_byName->setObjectName(QString::number(ProductListIds::kByName));
     m_byName->setGeometry(kListLeft, kTopRow + 8, 140, 32);
     m_byModel = new QRadioButton(this);
-    m_byModel->setObjectName(QStringLiteral("1230"));
+    m_byModel->setObjectName(QString::number(ProductListIds::kByModel));
     m_byModel->setGeometry(kListLeft + 144, kTopRow + 8, 110, 32);
     ScreenParts::styleRadios({m_byName, m_byModel}, font);
     int x = kListLeft + 260;
-    m_search = ScreenParts::lineEdit(this, 1056, QRect(x, kTopRow + 2, 220, 44),
+    m_search = ScreenParts::lineEdit(this, ProductListIds::kSearch, QRect(x, kTopRow + 2, 220, 44),
                                      ScreenParts::kSearchBackground,
                                      ProductRecord::maxChars(ProductRecord::kNameCapacity));
     m_search->setFont(SharedFonts::faceFont(18));
     x += 230;
-    m_searchButton = ScreenParts::button(this, 1057, 411, QRect(x, kTopRow, 48, 48));
+    m_searchButton =
+        ScreenParts::button(this, ProductListIds::kSearchButton, 411, QRect(x, kTopRow, 48, 48));
     x += 58;
-    m_all = ScreenParts::button(this, 1058, 412, QRect(x, kTopRow + 2, 120, 44));
+    m_all = ScreenParts::button(this, ProductListIds::kAll, 412, QRect(x, kTopRow + 2, 120, 44));
     int y = kTopRow + 232;
     for (int i = 0; i < 6; ++i) {
         const bool tall = i >= 4; // function and course are free text
         const int height = tall ? 96 : 28;
-        m_captions[i] = ScreenParts::label(this, kCaptionIds[i], QRect(kMargin, y, 96, 28));
+        m_captions[i] =
+            ScreenParts::label(this, ProductListIds::kCaptions[i], QRect(kMargin, y, 96, 28));
         m_captions[i]->setFont(font);
-        m_values[i] = ScreenParts::valueLabel(
-            this, kValueIds[i], QRect(kMargin + 100, y, i == 3 ? 120 : 176, height), font);
+        m_values[i] =
+            ScreenParts::valueLabel(this, ProductListIds::kValues[i],
+                                    QRect(kMargin + 100, y, i == 3 ? 120 : 176, height), font);
         if (tall) {
             m_values[i]->setWordWrap(true);
             m_values[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         }
         y += height + 4;
     }
-    m_priceUnit =
-        ScreenParts::label(this, 1126, QRect(kMargin + 226, kTopRow + 232 + 3 * 32, 50, 28));
+    m_priceUnit = ScreenParts::label(this, ProductListIds::kPriceUnit,
+                                     QRect(kMargin + 226, kTopRow + 232 + 3 * 32, 50, 28));
     m_priceUnit->setFont(font);
 
     connect(m_searchButton, &QAbstractButton::clicked, this, &CProductDlg::OnSearch);

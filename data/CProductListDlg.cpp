@@ -4,6 +4,7 @@
 #include "CMyListCtrl.h"
 #include "CTessalyApp.h"
 #include "DataTips.h"
+#include "ProductPickerIds.h"
 #include "ProductPickerOwner.h"
 #include "ScreenChrome.h"
 #include "ScreenParts.h"
@@ -33,7 +34,7 @@ void CProductListDlg::buildControls() {
     constexpr int scrollbar = 12;
     const int buttonsY = kClientSize.height() - 56;
     m_list = ScreenParts::list(
-        area, 1231,
+        area, ProductPickerIds::kList,
         QRect(margin, margin, kClientSize.width() - 2 * margin - scrollbar, buttonsY - 2 * margin),
         kRowHeight,
         {{"IDS_PRODUCT_IMAGE", 1},
@@ -43,12 +44,12 @@ void CProductListDlg::buildControls() {
          {"IDS_SETUP_PRICE", 1}},
         6);
 
-    m_close = ScreenParts::button(area, 1208, 412,
+    m_close = ScreenParts::button(area, ProductPickerIds::kClose, 412,
                                   QRect(kClientSize.width() / 2 - 150, buttonsY, 140, 44),
                                   TextLookup::text("IDS_CLOSE"));
-    m_ok =
-        ScreenParts::button(area, 1207, 413, QRect(kClientSize.width() / 2 + 10, buttonsY, 140, 44),
-                            TextLookup::text("IDS_OK"), Qt::white);
+    m_ok = ScreenParts::button(area, ProductPickerIds::kOk, 413,
+                               QRect(kClientSize.width() / 2 + 10, buttonsY, 140, 44),
+                               TextLookup::text("IDS_OK"), Qt::white);
     connect(m_ok, &QAbstractButton::clicked, this, &CProductListDlg::OnOK);
     connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_list, &CMyListCtrl::rowDoubleClicked, this, &CProductListDlg::OnOK);

@@ -6,6 +6,7 @@
 #include "DataTips.h"
 #include "LimitedTextEdit.h"
 #include "PictureFile.h"
+#include "ProductDetailsIds.h"
 #include "RecordNumber.h"
 #include "ScreenParts.h"
 
@@ -29,24 +30,28 @@ CProduct_DetailsDlg::CProduct_DetailsDlg(Mode mode, const ProductRecord& record,
 
 void CProduct_DetailsDlg::buildControls() {
     const auto limit = [](int capacity) { return ProductRecord::maxChars(capacity); };
-    rowCaption(1210, "IDS_PRODUCT_TYPE", 0);
-    m_type = edit(1065, 0, kFieldWidth, limit(ProductRecord::kTypeCapacity));
-    rowCaption(1079, "IDS_PRODUCT_NAME", 1);
-    m_name = edit(1039, 1, kFieldWidth, limit(ProductRecord::kNameCapacity));
-    rowCaption(1228, "IDS_PRODUCT_MODEL", 2);
-    m_model = edit(1227, 2, kFieldWidth, limit(ProductRecord::kModelCapacity));
-    rowCaption(1124, "IDS_SETUP_PRICE", 3);
-    m_price = edit(1125, 3, kFieldWidth - 60, limit(ProductRecord::kPriceCapacity));
-    caption(1126, "IDS_PRODUCT_PRICE_UNIT",
+    rowCaption(ProductDetailsIds::kTypeCaption, "IDS_PRODUCT_TYPE", 0);
+    m_type = edit(ProductDetailsIds::kType, 0, kFieldWidth, limit(ProductRecord::kTypeCapacity));
+    rowCaption(ProductDetailsIds::kNameCaption, "IDS_PRODUCT_NAME", 1);
+    m_name = edit(ProductDetailsIds::kName, 1, kFieldWidth, limit(ProductRecord::kNameCapacity));
+    rowCaption(ProductDetailsIds::kModelCaption, "IDS_PRODUCT_MODEL", 2);
+    m_model = edit(ProductDetailsIds::kModel, 2, kFieldWidth, limit(ProductRecord::kModelCapacity));
+    rowCaption(ProductDetailsIds::kPriceCaption, "IDS_SETUP_PRICE", 3);
+    m_price =
+        edit(ProductDetailsIds::kPrice, 3, kFieldWidth - 60, limit(ProductRecord::kPriceCapacity));
+    caption(ProductDetailsIds::kPriceUnit, "IDS_PRODUCT_PRICE_UNIT",
             QRect(kFieldX + kFieldWidth - 54, rowTop(3), 54, kRowHeight), false);
-    captionAt(1232, "IDS_PRODUCT_FUNCITON", kTextTop);
-    m_function = textEdit(1222, kTextTop, kTextHeight, limit(ProductRecord::kFunctionCapacity));
+    captionAt(ProductDetailsIds::kFunctionCaption, "IDS_PRODUCT_FUNCITON", kTextTop);
+    m_function = textEdit(ProductDetailsIds::kFunction, kTextTop, kTextHeight,
+                          limit(ProductRecord::kFunctionCapacity));
     const int courseTop = kTextTop + kTextHeight + 10;
-    captionAt(1088, "IDS_PRODUCT_COURSE", courseTop);
-    m_course = textEdit(1223, courseTop, kTextHeight, limit(ProductRecord::kCourseCapacity));
+    captionAt(ProductDetailsIds::kCourseCaption, "IDS_PRODUCT_COURSE", courseTop);
+    m_course = textEdit(ProductDetailsIds::kCourse, courseTop, kTextHeight,
+                        limit(ProductRecord::kCourseCapacity));
 
-    buildPictureColumn(1123, 166, 1207, 190);
-    CGdipButton* save = buildButtons(1153, "IDS_SAVE", kClientSize.height() - 56);
+    buildPictureColumn(ProductDetailsIds::kPicture, 166, ProductDetailsIds::kScan, 190);
+    CGdipButton* save =
+        buildButtons(ProductDetailsIds::kSave, "IDS_SAVE", kClientSize.height() - 56);
     connect(save, &QAbstractButton::clicked, this, &CProduct_DetailsDlg::OnSave);
 }
 

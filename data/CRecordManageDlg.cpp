@@ -4,6 +4,7 @@
 #include "CMyListCtrl.h"
 #include "DataTips.h"
 #include "PictureBox.h"
+#include "RecordManageIds.h"
 #include "ScreenChrome.h"
 
 #include <QCloseEvent>
@@ -22,10 +23,14 @@ void CRecordManageDlg::buildSharedControls(int listId,
                                            std::initializer_list<ScreenParts::Column> columns,
                                            int wholeParts, int pictureHeight) {
     m_title = ScreenParts::title(this, QRect(kMargin, 10, 600, 44));
-    m_close = ScreenParts::button(this, 1208, 351, QRect(kRight - 38, 12, 38, 38));
-    m_delete = ScreenParts::button(this, 1053, 414, QRect(kRight - 48, kTopRow, 48, 48));
-    m_change = ScreenParts::button(this, 1052, 416, QRect(kRight - 106, kTopRow, 48, 48));
-    m_add = ScreenParts::button(this, 1049, 415, QRect(kRight - 164, kTopRow, 48, 48));
+    m_close =
+        ScreenParts::button(this, RecordManageIds::kClose, 351, QRect(kRight - 38, 12, 38, 38));
+    m_delete = ScreenParts::button(this, RecordManageIds::kDelete, 414,
+                                   QRect(kRight - 48, kTopRow, 48, 48));
+    m_change = ScreenParts::button(this, RecordManageIds::kChange, 416,
+                                   QRect(kRight - 106, kTopRow, 48, 48));
+    m_add =
+        ScreenParts::button(this, RecordManageIds::kAdd, 415, QRect(kRight - 164, kTopRow, 48, 48));
 
     const int listTop = kTopRow + 64;
     m_list = ScreenParts::list(this, listId,
@@ -34,7 +39,7 @@ void CRecordManageDlg::buildSharedControls(int listId,
                                30, columns, wholeParts);
 
     m_picture = new PictureBox(this);
-    m_picture->setObjectName(QStringLiteral("1037"));
+    m_picture->setObjectName(QString::number(RecordManageIds::kPicture));
     m_picture->setGeometry(kMargin, kTopRow, kColumnWidth, pictureHeight);
 
     connect(m_add, &QAbstractButton::clicked, this, [this] { OnAdd(); });

@@ -9,6 +9,7 @@
 #include "DataTips.h"
 #include "MemberErase.h"
 #include "MemberExport.h"
+#include "MemberListIds.h"
 #include "PictureBox.h"
 #include "ScreenChrome.h"
 #include "ScreenParts.h"
@@ -53,7 +54,7 @@ CUserDataDlg::CUserDataDlg(MemberRecord& currentMember, QWidget* parent)
 CUserDataDlg::~CUserDataDlg() = default;
 
 void CUserDataDlg::buildControls() {
-    buildSharedControls(1048,
+    buildSharedControls(MemberListIds::kList,
                         {{nullptr, 0},
                          {"IDS_MEMBER_NAME", 2},
                          {"IDS_MEMBER_SEX", 1},
@@ -62,30 +63,35 @@ void CUserDataDlg::buildControls() {
                          {"IDS_MEMBER_PHONE", 2}},
                         8, kPictureHeight);
 
-    m_search = ScreenParts::lineEdit(this, 1056, QRect(kListLeft, kTopRow + 2, 300, 44),
-                                     ScreenParts::kSearchBackground,
-                                     MemberRecord::maxChars(MemberRecord::kNameCapacity));
+    m_search = ScreenParts::lineEdit(
+        this, MemberListIds::kSearch, QRect(kListLeft, kTopRow + 2, 300, 44),
+        ScreenParts::kSearchBackground, MemberRecord::maxChars(MemberRecord::kNameCapacity));
     m_search->setFont(SharedFonts::faceFont(18));
     int x = kListLeft + 310;
-    m_searchButton = ScreenParts::button(this, 1057, 411, QRect(x, kTopRow, 48, 48));
+    m_searchButton =
+        ScreenParts::button(this, MemberListIds::kSearchButton, 411, QRect(x, kTopRow, 48, 48));
     x += 58;
-    m_all = ScreenParts::button(this, 1058, 412, QRect(x, kTopRow + 2, 120, 44));
+    m_all = ScreenParts::button(this, MemberListIds::kAll, 412, QRect(x, kTopRow + 2, 120, 44));
     x += 130;
-    m_history = ScreenParts::button(this, 1055, 412, QRect(x, kTopRow + 2, 140, 44));
+    m_history =
+        ScreenParts::button(this, MemberListIds::kHistory, 412, QRect(x, kTopRow + 2, 140, 44));
     const QFont font = SharedFonts::faceFont(17);
     int y = kTopRow + kPictureHeight + 12;
     for (int i = 0; i < 8; ++i, y += 30) {
         m_captions[i] = ScreenParts::label(this, 0, QRect(kMargin, y, 96, 28));
-        m_captions[i]->setObjectName(QStringLiteral("caption%1").arg(1079 + i));
+        m_captions[i]->setObjectName(
+            QStringLiteral("caption%1").arg(MemberListIds::kFirstValue + i));
         m_captions[i]->setFont(font);
-        m_values[i] =
-            ScreenParts::valueLabel(this, 1079 + i, QRect(kMargin + 100, y, 176, 28), font);
+        m_values[i] = ScreenParts::valueLabel(this, MemberListIds::kFirstValue + i,
+                                              QRect(kMargin + 100, y, 176, 28), font);
     }
     const int half = (kColumnWidth - 10) / 2;
-    m_export = ScreenParts::button(this, 1088, 412, QRect(kMargin, y + 6, half, 40));
-    m_erase = ScreenParts::button(this, 1089, 412, QRect(kMargin + half + 10, y + 6, half, 40));
+    m_export =
+        ScreenParts::button(this, MemberListIds::kExport, 412, QRect(kMargin, y + 6, half, 40));
+    m_erase = ScreenParts::button(this, MemberListIds::kErase, 412,
+                                  QRect(kMargin + half + 10, y + 6, half, 40));
     m_start = ScreenParts::button(
-        this, 1054, 413,
+        this, MemberListIds::kStart, 413,
         QRect(kMargin + (kColumnWidth - 180) / 2, kSize.height() - kMargin - 46, 180, 44));
 
     connect(m_searchButton, &QAbstractButton::clicked, this, &CUserDataDlg::OnSearch);

@@ -6,6 +6,7 @@
 #include "DataPaths.h"
 #include "DataTips.h"
 #include "LimitedTextEdit.h"
+#include "MemberDetailsIds.h"
 #include "PictureFile.h"
 #include "RecordNumber.h"
 #include "ScreenParts.h"
@@ -48,40 +49,41 @@ void CUserData_DetailsDlg::buildControls() {
         return edit(id, row, kFieldWidth, MemberRecord::maxChars(capacity));
     };
 
-    rowCaption(1079, "IDS_MEMBER_NAME", 0);
-    m_name = fieldEdit(1039, 0, MemberRecord::kNameCapacity);
-    rowCaption(1080, "IDS_MEMBER_SEX", 1);
+    rowCaption(MemberDetailsIds::kNameCaption, "IDS_MEMBER_NAME", 0);
+    m_name = fieldEdit(MemberDetailsIds::kName, 0, MemberRecord::kNameCapacity);
+    rowCaption(MemberDetailsIds::kSexCaption, "IDS_MEMBER_SEX", 1);
     m_male = new QRadioButton(TextLookup::text("IDS_MEMBER_SEX_MEN"), area);
-    m_male->setObjectName(QStringLiteral("1059"));
+    m_male->setObjectName(QString::number(MemberDetailsIds::kMale));
     m_male->setGeometry(kFieldX, rowTop(1), 110, kRowHeight);
     m_female = new QRadioButton(TextLookup::text("IDS_MEMBER_SEX_WOMEN"), area);
-    m_female->setObjectName(QStringLiteral("1060"));
+    m_female->setObjectName(QString::number(MemberDetailsIds::kFemale));
     m_female->setGeometry(kFieldX + 115, rowTop(1), 115, kRowHeight);
     ScreenParts::styleRadios({m_male, m_female}, m_font);
-    rowCaption(1081, "IDS_MEMBER_AGE", 2);
-    m_age = fieldEdit(1047, 2, MemberRecord::kAgeCapacity);
+    rowCaption(MemberDetailsIds::kAgeCaption, "IDS_MEMBER_AGE", 2);
+    m_age = fieldEdit(MemberDetailsIds::kAge, 2, MemberRecord::kAgeCapacity);
     m_age->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_age));
-    rowCaption(1082, "IDS_MEMBER_BIRTHDAY", 3);
+    rowCaption(MemberDetailsIds::kBirthdayCaption, "IDS_MEMBER_BIRTHDAY", 3);
     m_birthday = new QDateEdit(area);
-    m_birthday->setObjectName(QStringLiteral("1061"));
+    m_birthday->setObjectName(QString::number(MemberDetailsIds::kBirthday));
     m_birthday->setGeometry(kFieldX, rowTop(3), kFieldWidth, kRowHeight);
     m_birthday->setDisplayFormat(QLatin1String(kBirthdayFormat));
     m_birthday->setCalendarPopup(true);
     m_birthday->setFont(m_font);
-    rowCaption(1083, "IDS_MEMBER_PHONE", 4);
-    m_phone = fieldEdit(1041, 4, MemberRecord::kPhoneCapacity);
-    rowCaption(1084, "IDS_MEMBER_EMAIL", 5);
-    m_email = fieldEdit(1042, 5, MemberRecord::kEmailCapacity);
-    rowCaption(1085, "IDS_MEMBER_ADDRESS", 6);
-    m_address = fieldEdit(1043, 6, MemberRecord::kAddressCapacity);
-    rowCaption(1086, "IDS_MEMBER_OPERATE", 7);
-    m_operator = fieldEdit(1044, 7, MemberRecord::kOperatorCapacity);
-    rowCaption(1087, "IDS_MEMBER_REMARK", 8);
-    m_remark = textEdit(1045, rowTop(8), 84, MemberRecord::maxChars(MemberRecord::kRemarkCapacity));
+    rowCaption(MemberDetailsIds::kPhoneCaption, "IDS_MEMBER_PHONE", 4);
+    m_phone = fieldEdit(MemberDetailsIds::kPhone, 4, MemberRecord::kPhoneCapacity);
+    rowCaption(MemberDetailsIds::kEmailCaption, "IDS_MEMBER_EMAIL", 5);
+    m_email = fieldEdit(MemberDetailsIds::kEmail, 5, MemberRecord::kEmailCapacity);
+    rowCaption(MemberDetailsIds::kAddressCaption, "IDS_MEMBER_ADDRESS", 6);
+    m_address = fieldEdit(MemberDetailsIds::kAddress, 6, MemberRecord::kAddressCapacity);
+    rowCaption(MemberDetailsIds::kOperatorCaption, "IDS_MEMBER_OPERATE", 7);
+    m_operator = fieldEdit(MemberDetailsIds::kOperator, 7, MemberRecord::kOperatorCapacity);
+    rowCaption(MemberDetailsIds::kRemarkCaption, "IDS_MEMBER_REMARK", 8);
+    m_remark = textEdit(MemberDetailsIds::kRemark, rowTop(8), 84,
+                        MemberRecord::maxChars(MemberRecord::kRemarkCapacity));
 
-    buildPictureColumn(1037, 216, 1208, 244);
-    CGdipButton* ok = buildButtons(1207, "IDS_OK", kClientSize.height() - 58);
+    buildPictureColumn(MemberDetailsIds::kPicture, 216, MemberDetailsIds::kScan, 244);
+    CGdipButton* ok = buildButtons(MemberDetailsIds::kOk, "IDS_OK", kClientSize.height() - 58);
     connect(ok, &QAbstractButton::clicked, this, &CUserData_DetailsDlg::OnSave);
 }
 

@@ -5,6 +5,7 @@
 #include "CLoadingDlg.h"
 #include "CMessageBoxDLg.h"
 #include "CPreviewDlg.h"
+#include "CProgressDlg.h"
 #include "CSingleReportDlg.h"
 #include "CSummaryReport.h"
 #include "CTessalyApp.h"
@@ -12,11 +13,14 @@
 #include "CurrentMember.h"
 #include "DeviceMonitor.h"
 #include "GradedTexts.h"
+#include "MainMenuGeometry.h"
+#include "MemberRecord.h"
 #include "ReportPaths.h"
 #include "ReportStore.h"
 #include "ScreenChrome.h"
 #include "SharedFonts.h"
 #include "TextLookup.h"
+#include "VisitSeries.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -71,12 +75,10 @@ constexpr std::array<MenuEntry, MainWindowIds::kMenuSize> buildMenu() {
 
 constexpr std::array<MenuEntry, MainWindowIds::kMenuSize> kMenu = buildMenu();
 
-// Menu geometry: the buttons' pictures are 220 x 60, stacked below the title.
-constexpr int kMenuLeft = 10;
-constexpr int kMenuTop = 52;
-constexpr int kMenuWidth = 220;
-constexpr int kMenuHeight = 60;
-constexpr int kMenuGap = 4;
+// The progress entry's pictures (a spare menu tile) and its place in the
+// column: below comparison, above the reports of the visit on show.
+constexpr int kProgressPicture = 386;
+constexpr std::size_t kProgressSlot = 2;
 constexpr int kBackDelayMs = 500;
 
 // The report store's reader: the stamp names a visit of the current member. A
@@ -156,6 +158,12 @@ CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, ScreenServices s
         m_menu[i] = b;
         connect(b, &QAbstractButton::clicked, this, [this, id = e.id] { OnMenu(id); });
     }
+    // The progress window is no panel, so its entry has no selected look.
+    m_progress = makeButton(this, MainWindowIds::kProgressMenu, kProgressPicture);
+    m_progress->SetText(TextLookup::text("IDS_PROGRESS"), language, 0.33, 10, 20, AlignLeft,
+                        Qt::white, 0);
+    m_progress->hide();
+    connect(m_progress, &QAbstractButton::clicked, this, &CMainDlg::OnProgress);
     connect(m_back, &QAbstractButton::clicked, this, &CMainDlg::OnBack);
     connect(m_exit, &QAbstractButton::clicked, this, &CMainDlg::OnExit);
     layoutControls();
@@ -193,6 +201,7 @@ CMainDlg::CMainDlg(int fromHistory, const QString& visitFolder, ScreenServices s
 
     // Report buttons would open empty reports before any results exist.
     setItemButtonsVisible(theApp().m_resultsAvailable == 1);
+    updateProgressEntry();
 
     // The worker only posts; the results are taken over on this thread.
     m_run = std::make_unique<AnalysisRun>(
@@ -238,21 +247,77 @@ void CMainDlg::openStoredVisit() {
 
 void CMainDlg::layoutControls() {
     const int w = width();
-    m_title->setGeometry(kMenuLeft + 10, 0, std::max(200, w - 200), 50);
+    m_title->setGeometry(MainMenuGeometry::kLeft + 10, 0, std::max(200, w - 200), 50);
     m_back->setGeometry(w - 82, 4, 38, 38);
     m_exit->setGeometry(w - 40, 4, 38, 38);
     m_hidden->setGeometry(w - 124, 4, 38, 38);
-    for (std::size_t i = 0; i < m_menu.size(); ++i)
-        m_menu[i]->setGeometry(kMenuLeft, kMenuTop + int(i) * (kMenuHeight + kMenuGap), kMenuWidth,
-                               kMenuHeight);
+    layoutMenu();
     // Panels fill what the menu and title leave, 30 pixels clear of the menu.
     const int left = m_menu[0]->geometry().right() + 1 + 30;
     m_content = QRect(QPoint(left, 50), QPoint(w - 1, height() - 1));
 }
 
+void CMainDlg::layoutMenu() {
+    const QSize size = MainMenuGeometry::buttonSize(height(), MainWindowIds::kMenuEntryCount);
+    int slot = 0;
+    const auto place = [&](CGdipButton* button) {
+        button->setGeometry(MainMenuGeometry::slotRect(slot, size));
+        if (!button->isHidden())
+            ++slot;
+    };
+    for (std::size_t i = 0; i < m_menu.size(); ++i) {
+        if (i == kProgressSlot)
+            place(m_progress);
+        place(m_menu[i]);
+    }
+}
+
 void CMainDlg::setItemButtonsVisible(bool visible) {
     for (std::size_t i = 2; i < m_menu.size(); ++i)
         m_menu[i]->setVisible(visible);
+    layoutMenu();
+}
+
+void CMainDlg::updateProgressEntry() {
+    // A guest's visits are every walk-in's; only a member has a progress.
+    const MemberRecord& member = CurrentMember::get();
+    bool enough = false;
+    if (member.selected) {
+        const VisitSeries::Series series =
+            VisitSeries::read(ReportPaths::memberReportFolder(theApp(), member));
+        enough = int(series.visits.size()) >= CProgressDlg::kMinimumVisits;
+    }
+    m_progress->setVisible(enough);
+    layoutMenu();
+}
+
+void CMainDlg::OnProgress() {
+    const MemberRecord& member = CurrentMember::get();
+    VisitSeries::Series series =
+        VisitSeries::read(ReportPaths::memberReportFolder(theApp(), member));
+    if (!member.selected || int(series.visits.size()) < CProgressDlg::kMinimumVisits) {
+        // The visits went while the window was open: nothing to chart any more.
+        updateProgressEntry();
+        return;
+    }
+    CProgressDlg progress(std::move(series), ReportPaths::memberFolderName(member), this);
+    if (progress.exec() == QDialog::Accepted)
+        openVisitFromProgress(progress.visitStamp());
+}
+
+void CMainDlg::openVisitFromProgress(const QString& stamp) {
+    if (stamp.isEmpty() || !mayDiscardResults())
+        return;
+    // Loaded the way a visit chosen in the history is; one that cannot be read
+    // leaves what was on show as it was.
+    ItemResults loaded = makeItemResults();
+    if (!m_services.visitLoader(stamp, loaded))
+        return;
+    m_items = std::move(loaded);
+    m_fromHistory = 1;
+    m_visitFolder = stamp;
+    m_awaitedRun = 0;
+    sendCompletion();
 }
 
 QWidget* CMainDlg::currentPanel() const {
@@ -444,7 +509,11 @@ void CMainDlg::OnAnalysisComplete() {
     m_summary = new CSummaryReport(m_fromHistory, m_items, this, std::move(sources));
     m_summary->setCaptureKind(m_captureKind);
     m_unsavedResults = m_fromHistory == 0;
-    connect(m_summary, &CSummaryReport::visitSaved, this, [this] { m_unsavedResults = false; });
+    connect(m_summary, &CSummaryReport::visitSaved, this, [this] {
+        m_unsavedResults = false;
+        // The saved visit may be the member's second: progress becomes possible.
+        updateProgressEntry();
+    });
     showPanel(MainWindowIds::kSummaryMenu, m_summary);
 }
 

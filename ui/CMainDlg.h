@@ -24,10 +24,14 @@ class CSummaryReport;
 class CTessalyPicDlg;
 class QLabel;
 
-// The main window: an eleven-button menu on the left and a content area that
-// shows one panel at a time (capture, comparison, summary report, eight
-// single-item reports). It owns the eight item results, the progress box and
-// every panel.
+// The main window: a menu on the left and a content area that shows one panel
+// at a time (capture, comparison, summary report, eight single-item reports).
+// The report entries show once results exist. The progress entry, below
+// comparison, shows while the member handed over has at least two readable
+// stored visits (never for a guest, whose folder is shared by every walk-in):
+// it opens the progress window, and a visit clicked there opens on the summary
+// as one opened from the history does. It owns the eight item results, the
+// progress box and every panel.
 //
 // Threading: GUI thread only. An analysis run works on its own copy of the
 // item results and of the graded texts; the worker posts the scored copy back
@@ -85,6 +89,7 @@ protected:
 
 private slots:
     void OnMenu(int id);
+    void OnProgress();
     void OnBack();
     void OnExit();
 
@@ -95,7 +100,14 @@ private:
     CaptureKind currentCaptureKind() const;
     void showPanel(int menuId, QWidget* panel);
     void setItemButtonsVisible(bool visible);
+    // Shows the progress entry when the current member has enough readable visits.
+    void updateProgressEntry();
     void layoutControls();
+    // Stacks the menu entries on show from the top, hidden ones leaving no gap.
+    void layoutMenu();
+    // The visit clicked on the progress page replaces what is on show, as the
+    // history's View would; unsaved results are asked about first.
+    void openVisitFromProgress(const QString& stamp);
     void openStoredVisit();
     // Asks before fresh results that were never saved are dropped; Enter and
     // Escape keep them.
@@ -114,6 +126,7 @@ private:
 
     QLabel* m_title = nullptr;
     std::array<CGdipButton*, MainWindowIds::kMenuSize> m_menu{};
+    CGdipButton* m_progress = nullptr;
     CGdipButton* m_back = nullptr;
     CGdipButton* m_exit = nullptr;
     CGdipButton* m_hidden = nullptr;

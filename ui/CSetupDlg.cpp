@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "Presetting.h"
 #include "ScreenChrome.h"
+#include "SetupIds.h"
 #include "SharedFonts.h"
 #include "SkinItem.h"
 #include "TextLookup.h"
@@ -67,24 +68,24 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     const QColor grey(80, 80, 80);
 
     // Captions take the fonts of the current language, which the start page chose.
-    m_title =
-        makeLabel(this, 1007, TextLookup::text("IDS_SETTINGS"), SharedFonts::title(), Qt::white);
+    m_title = makeLabel(this, SetupIds::kTitle, TextLookup::text("IDS_SETTINGS"),
+                        SharedFonts::title(), Qt::white);
     m_title->setGeometry(30, 8, 600, 44);
-    QLabel* itemLabel =
-        makeLabel(this, 1210, TextLookup::text("IDS_DETECT_ITEM"), SharedFonts::label(), grey);
+    QLabel* itemLabel = makeLabel(this, SetupIds::kItemCaption, TextLookup::text("IDS_DETECT_ITEM"),
+                                  SharedFonts::label(), grey);
     itemLabel->setGeometry(40, 64, 140, 36);
     m_items = new QComboBox(this);
-    m_items->setObjectName(QStringLiteral("1287"));
+    m_items->setObjectName(QString::number(SetupIds::kItems));
     m_items->setFont(SharedFonts::label());
     m_items->setStyleSheet(QStringLiteral("QComboBox { ") + kFieldStyle + QStringLiteral(" }"));
     for (const SkinItem& item : kSkinItems)
         m_items->addItem(TextLookup::text(item.textKey));
     m_items->setGeometry(180, 64, 220, 36);
-    QLabel* orgLabel =
-        makeLabel(this, 1224, TextLookup::text("IDS_JG_NAME"), SharedFonts::label(), grey);
+    QLabel* orgLabel = makeLabel(this, SetupIds::kOrgNameCaption, TextLookup::text("IDS_JG_NAME"),
+                                 SharedFonts::label(), grey);
     orgLabel->setGeometry(440, 64, 140, 36);
     m_orgName = new QLineEdit(this);
-    m_orgName->setObjectName(QStringLiteral("1218"));
+    m_orgName->setObjectName(QString::number(SetupIds::kOrgName));
     m_orgName->setFont(SharedFonts::label());
     m_orgName->setStyleSheet(kFieldStyle);
     m_orgName->setGeometry(580, 64, 380, 36);
@@ -96,12 +97,12 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     });
 
     m_save = new CGdipButton(this);
-    m_save->setObjectName(QStringLiteral("1207"));
+    m_save->setObjectName(QString::number(SetupIds::kSave));
     m_save->LoadStdImage(413);
     m_save->SetText(TextLookup::text("IDS_SAVE"), language, 0, 6, 18, AlignCentre, Qt::white, 0);
     m_save->setGeometry(kSize.width() - 200, 60, 140, 44);
     m_close = new CGdipButton(this);
-    m_close->setObjectName(QStringLiteral("1209"));
+    m_close->setObjectName(QString::number(SetupIds::kClose));
     m_close->LoadStdImage(351);
     m_close->setGeometry(kSize.width() - 48, 8, 38, 38);
 
@@ -129,11 +130,12 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     m_items->setCurrentIndex(0);
 
     const QString settings = app.settingsFile();
-    QLabel* cameraLabel = makeLabel(this, 1291, TextLookup::text("IDS_NETCAMERA_ADDRESS"),
-                                    SharedFonts::label(), grey);
+    QLabel* cameraLabel =
+        makeLabel(this, SetupIds::kNetCameraCaption, TextLookup::text("IDS_NETCAMERA_ADDRESS"),
+                  SharedFonts::label(), grey);
     cameraLabel->setGeometry(40, kSize.height() - 38, 220, 32);
     m_netCamera = new QLineEdit(this);
-    m_netCamera->setObjectName(QStringLiteral("1288"));
+    m_netCamera->setObjectName(QString::number(SetupIds::kNetCamera));
     m_netCamera->setFont(SharedFonts::label());
     m_netCamera->setStyleSheet(kFieldStyle);
     m_netCamera->setMaxLength(15);
@@ -141,7 +143,7 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     m_netCamera->setText(
         IniFile::read(settings, kSetupSection, QStringLiteral("netcamera"), kDefaultNetCamera, 16));
     m_netCameraAuto = new QCheckBox(TextLookup::text("IDS_NETCAMERA_AUTO"), this);
-    m_netCameraAuto->setObjectName(QStringLiteral("1289"));
+    m_netCameraAuto->setObjectName(QString::number(SetupIds::kNetCameraAuto));
     m_netCameraAuto->setFont(SharedFonts::label());
     m_netCameraAuto->setStyleSheet(
         QStringLiteral("color: rgb(80,80,80); background: transparent;"));

@@ -13,6 +13,7 @@
 #include "LanguageSetting.h"
 #include "ScreenChrome.h"
 #include "SharedFonts.h"
+#include "StartPageIds.h"
 #include "TextLookup.h"
 #include "VelatrixVersion.h"
 
@@ -56,16 +57,16 @@ CStartPageDlg::CStartPageDlg(QWidget* parent, ScreenServices services)
         const QSize s = screen->size();
         move((s.width() - kWidth) / 2, (s.height() - kHeight) / 2);
     }
-    m_member = makeButton(this, 1002, 405, {120, 166, 251, 344});
-    m_guest = makeButton(this, 1003, 408, {411, 166, 251, 344});
-    m_product = makeButton(this, 1005, 406, {702, 166, 251, 344});
-    m_settings = makeButton(this, 1006, 407, {993, 166, 251, 344});
-    m_close = makeButton(this, 1004, 242, {10, 700, 50, 50});
+    m_member = makeButton(this, StartPageIds::kMembers, 405, {120, 166, 251, 344});
+    m_guest = makeButton(this, StartPageIds::kGuest, 408, {411, 166, 251, 344});
+    m_product = makeButton(this, StartPageIds::kProducts, 406, {702, 166, 251, 344});
+    m_settings = makeButton(this, StartPageIds::kSettings, 407, {993, 166, 251, 344});
+    m_close = makeButton(this, StartPageIds::kClose, 242, {10, 700, 50, 50});
     m_language = new QComboBox(this);
-    m_language->setObjectName(QStringLiteral("1075"));
+    m_language->setObjectName(QString::number(StartPageIds::kLanguage));
     m_language->setGeometry(1200, 10, 150, 30);
     m_version = new QLabel(this);
-    m_version->setObjectName(QStringLiteral("1291"));
+    m_version->setObjectName(QString::number(StartPageIds::kVersion));
     m_version->setGeometry(1220, 720, 130, 30);
     m_version->setStyleSheet(QStringLiteral("color: rgb(80,80,80); background: transparent;"));
     m_backupReminder = new QLabel(this);

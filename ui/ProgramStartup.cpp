@@ -13,6 +13,7 @@
 #include "ReportStore.h"
 #include "ScreenServices.h"
 #include "SingleInstance.h"
+#include "TextLookup.h"
 #include "V4l2CameraSystem.h"
 #include "VelatrixResources.h"
 #include "Workspace.h"
@@ -30,6 +31,21 @@ void ProgramStartup::registerFontSubstitutes() {
                                {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
                                 QStringLiteral("WenQuanYi Micro Hei"),
                                 QStringLiteral("Droid Sans Fallback")});
+}
+
+void ProgramStartup::prepareWorkspace(CTessalyApp& app) {
+    QString missing;
+    if (Workspace::prepare(app, &missing))
+        return;
+    // The start page chooses the file again and names any problem with it.
+    if (app.m_languageFile.isEmpty())
+        TextLookup::chooseLanguageFile(LanguageSetting::read(app));
+    QString text = TextLookup::text("IDS_ICONS_MISSING");
+    // A language file that does not answer is named by the start page, which
+    // asks for a new installation too.
+    if (text == QLatin1String("Not found"))
+        text = QStringLiteral("The folder %1 is missing; please reinstall the program.");
+    app.ShowTip(text.arg(missing), CTessalyApp::TipError);
 }
 
 std::string ProgramStartup::instanceName() {
@@ -67,7 +83,7 @@ int ProgramStartup::run(const QString& programFolder) {
         if (!failed.isEmpty())
             app.ShowTip(failed, CTessalyApp::TipError);
     }
-    Workspace::prepare(app);
+    prepareWorkspace(app);
     // Qt's own dialogs (print, file) speak the remembered language from the start.
     QtTranslations::apply(std::max(0, LanguageSetting::read(app)));
     // Only one copy runs, so a visit staging folder found now is from a save

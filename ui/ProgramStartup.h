@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class CTessalyApp;
+
 // Start-up in the program's order: the single-instance rule, the workspace
 // folders, then the background window run modally (which runs the rest of the
 // screen chain). Returns the process exit code.
@@ -19,4 +21,9 @@ public:
     static std::string instanceName();
     // Interface texts ask for this face; the machine's CJK face stands in for it.
     static void registerFontSubstitutes();
+    // Prepares the workspace folders (Workspace::prepare) and names a missing
+    // folder of interface pictures in an error tip, in the language of the
+    // chosen language file (the remembered language's when none is chosen yet;
+    // English while no language file answers).
+    static void prepareWorkspace(CTessalyApp& app);
 };

@@ -283,9 +283,9 @@ QImage buttonPicture(int id) {
     case 392:
         return menuTile(Glyph::Pores, true);
     case 386:
-        return menuTile(Glyph::History, false);
+        return menuTile(Glyph::Progress, false);
     case 387:
-        return menuTile(Glyph::History, true);
+        return menuTile(Glyph::Progress, true);
     case 388:
         return menuTile(Glyph::Members, false);
 

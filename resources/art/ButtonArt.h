@@ -11,7 +11,7 @@
 //   377 ... 401     main window menu, 220 x 60; the caption is drawn from 33 %
 //                   of the width, so the pictogram keeps to the left third.
 //                   Each command has a normal and a selected ("second") look;
-//                   386 ... 388 are spare menu tiles.
+//                   386 and 387 are the progress entry's; 388 is a spare tile.
 //   402             print: pictogram in the left 40 %, caption to its right
 //   405 ... 408     start page cards, 251 x 344; caption area from 60 % down
 //   411, 414 ... 416  search, delete, add, change tiles, 48 x 48

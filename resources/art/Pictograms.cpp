@@ -225,6 +225,23 @@ void pores(const Pen& k) {
     k.circle(82, 80, 5, w);
 }
 
+// A line over visits rising along a time axis.
+void progress(const Pen& k) {
+    QPainterPath axes;
+    axes.moveTo(14, 14);
+    axes.lineTo(14, 86);
+    axes.lineTo(90, 86);
+    k.stroke(axes);
+    const QPointF points[] = {{28, 68}, {46, 50}, {62, 58}, {82, 26}};
+    QPainterPath line;
+    line.moveTo(points[0]);
+    for (const QPointF& point : points)
+        line.lineTo(point);
+    k.stroke(line);
+    for (const QPointF& point : points)
+        k.dot(point.x(), point.y(), 6.5);
+}
+
 void members(const Pen& k) {
     QPainterPath back = personShape(66, 14, 0.78);
     k.faded(back, 0.55);
@@ -491,6 +508,9 @@ void drawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& ink, d
         break;
     case Glyph::Pores:
         pores(k);
+        break;
+    case Glyph::Progress:
+        progress(k);
         break;
     case Glyph::Members:
         members(k);

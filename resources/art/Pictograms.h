@@ -24,6 +24,7 @@ enum class Glyph {
     RedStreaks,
     Sensitivity,
     Pores,
+    Progress,
     // start page and data screens
     Members,
     Person,

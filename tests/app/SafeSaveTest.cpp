@@ -171,14 +171,16 @@ TEST(TextLookup, DamagedLanguageFileIsNamedOnceAndKept) {
     EXPECT_TRUE(f.tips.isEmpty());
 }
 
+// The core names the missing folder and leaves the telling to the screen.
 TEST(Workspace, MissingIconsFolderIsNamed) {
     AppFixture f;
-    Workspace::prepare(f.app);
-    ASSERT_EQ(f.tips.size(), 1);
-    EXPECT_TRUE(f.tips[0].contains("icons/"));
-    f.tips.clear();
+    QString missing;
+    EXPECT_FALSE(Workspace::prepare(f.app, &missing));
+    EXPECT_EQ(missing, f.dir.path() + "icons/");
     QDir().mkpath(f.dir.file("icons"));
-    Workspace::prepare(f.app);
+    missing.clear();
+    EXPECT_TRUE(Workspace::prepare(f.app, &missing));
+    EXPECT_TRUE(missing.isEmpty());
     EXPECT_TRUE(f.tips.isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "CTessalyApp.h"
 #include "FixtureResources.h"
 #include "GifWriter.h"
+#include "MessageBoxIds.h"
 #include "SharedFonts.h"
 #include "TempProgramFolder.h"
 
@@ -38,12 +39,14 @@ TEST(MessageBox, AnswersOneForConfirmingAndTwoForEverythingElse) {
     } cases[] = {
         {"first button",
          [](CMessageBoxDLg* b) {
-             QTest::mouseClick(b->findChild<QWidget*>("1207"), Qt::LeftButton);
+             QTest::mouseClick(b->findChild<QWidget*>(QString::number(MessageBoxIds::kConfirm)),
+                               Qt::LeftButton);
          },
          1},
         {"second button",
          [](CMessageBoxDLg* b) {
-             QTest::mouseClick(b->findChild<QWidget*>("1208"), Qt::LeftButton);
+             QTest::mouseClick(b->findChild<QWidget*>(QString::number(MessageBoxIds::kDecline)),
+                               Qt::LeftButton);
          },
          2},
         {"Enter", [](CMessageBoxDLg* b) { QTest::keyClick(b, Qt::Key_Return); }, 1},
@@ -59,15 +62,17 @@ TEST(MessageBox, AnswersOneForConfirmingAndTwoForEverythingElse) {
 TEST(MessageBox, LabelsGoOnTheirButtonsWithTheirColours) {
     SharedFonts::rebuild(0);
     CMessageBoxDLg box("Delete?", "OK", "Cancel");
-    auto* ok = box.findChild<CGdipButton*>("1207");
-    auto* cancel = box.findChild<CGdipButton*>("1208");
+    auto* ok = box.findChild<CGdipButton*>(QString::number(MessageBoxIds::kConfirm));
+    auto* cancel = box.findChild<CGdipButton*>(QString::number(MessageBoxIds::kDecline));
     ASSERT_TRUE(ok && cancel);
     EXPECT_EQ(ok->labelText(), "OK");
     EXPECT_EQ(ok->labelColour(), QColor(Qt::white));
     EXPECT_EQ(cancel->labelText(), "Cancel");
     EXPECT_EQ(cancel->labelColour(), QColor(80, 80, 80));
     EXPECT_GT(ok->x(), cancel->x()) << "the confirming button is on the right";
-    EXPECT_NEAR(QFontMetricsF(box.findChild<QLabel*>("1097")->font()).height(), 30, 1.0);
+    EXPECT_NEAR(QFontMetricsF(box.findChild<QLabel*>(QString::number(MessageBoxIds::kText))->font())
+                    .height(),
+                30, 1.0);
 }
 
 class LoadingBox : public ::testing::Test {

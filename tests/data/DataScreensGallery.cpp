@@ -10,6 +10,7 @@
 #include "CTipDlg.h"
 #include "CUserDataDlg.h"
 #include "CUserData_DetailsDlg.h"
+#include "MemberListIds.h"
 #include "MemberTable.h"
 #include "ProductPickerOwner.h"
 #include "ProductTable.h"
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
         CUserDataDlg screen(current);
         screen.list()->SetSelectedRow(1);
         QTimer::singleShot(500, &screen, [&screen] {
-            if (auto* erase = screen.findChild<QAbstractButton*>(QStringLiteral("1089")))
+            if (auto* erase =
+                    screen.findChild<QAbstractButton*>(QString::number(MemberListIds::kErase)))
                 erase->click();
         });
         screen.exec();

@@ -11,13 +11,20 @@
 #include "CUserData_DetailsDlg.h"
 #include "DataPaths.h"
 #include "LimitedTextEdit.h"
+#include "MemberDetailsIds.h"
+#include "MemberListIds.h"
 #include "MemberTable.h"
+#include "MessageBoxIds.h"
 #include "PictureBox.h"
+#include "ProductDetailsIds.h"
+#include "ProductListIds.h"
+#include "ProductPickerIds.h"
 #include "ProductPickerOwner.h"
 #include "ProductTable.h"
 #include "RawDatabase.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,25 +43,16 @@
 
 namespace {
 
-struct Tip {
-    QString text;
-    int kind;
-    bool operator==(const Tip&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Tip& t) {
-    return os << '(' << t.text.toStdString() << ", " << t.kind << ')';
-}
-
-Tip tip(const char* key, int kind) {
-    return {TextLookup::text(key), kind};
+// A tip as the recorder keeps it: "<kind>:<text>".
+QString tip(const char* key, int kind) {
+    return QString::number(kind) + ':' + TextLookup::text(key);
 }
 
 class ScreensTest : public ::testing::Test {
 protected:
     ScreensTest() : folder({"Language"}), app(folder.path()) {
         TextLookup::chooseLanguageFile(2);
-        app.setTipHandler([this](const QString& text, int kind) { tips.append({text, kind}); });
+        TipRecorder::install(app, tips);
         app.setConfirmHandler(
             [this](const QString& message, const QString& first, const QString& second) {
                 questions << QStringList{message, first, second};
@@ -62,8 +60,8 @@ protected:
             });
     }
 
-    template <class T = QAbstractButton> static T* control(QWidget* screen, const char* id) {
-        T* c = screen->findChild<T*>(QLatin1String(id));
+    template <class T = QAbstractButton> static T* control(QWidget* screen, int id) {
+        T* c = screen->findChild<T*>(QString::number(id));
         EXPECT_NE(c, nullptr) << id;
         return c;
     }
@@ -91,7 +89,7 @@ protected:
 
     TempProgramFolder folder;
     CTessalyApp app;
-    QList<Tip> tips;
+    QStringList tips;
     QList<QStringList> questions;
     int answer = 2;
 };
@@ -124,7 +122,7 @@ template <class T> void onNextModal(std::function<void(T*)> act) {
 
 // The question of a cautious box, and the box answered by a key or its first button.
 QString boxText(QWidget* box) {
-    return box->findChild<QLabel*>(QStringLiteral("1097"))->text();
+    return box->findChild<QLabel*>(QString::number(MessageBoxIds::kText))->text();
 }
 
 ProductRecord product(const QString& number, const QString& name, const QString& picture = {}) {
@@ -147,7 +145,8 @@ TEST_F(ScreensTest, MemberScreenOnAMissingDatabaseShowsAnEmptyListAndNoTip) {
     EXPECT_EQ(screen.list()->GetItemCount(), 0);
     EXPECT_TRUE(tips.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(folder.file("UserData.mdb")));
-    EXPECT_TRUE(control<PictureBox>(&screen, "1037")->hasPicture()) << "the standard picture";
+    EXPECT_TRUE(control<PictureBox>(&screen, MemberListIds::kPicture)->hasPicture())
+        << "the standard picture";
 }
 
 TEST_F(ScreensTest, StartDetectionHandsTheSelectedMemberOver) {
@@ -158,8 +157,8 @@ TEST_F(ScreensTest, StartDetectionHandsTheSelectedMemberOver) {
     EXPECT_EQ(screen.list()->GetItemText(1, 2), TextLookup::text("IDS_MEMBER_SEX_MEN"));
 
     screen.list()->SetSelectedRow(1);
-    EXPECT_EQ(control<QLabel>(&screen, "1079")->text(), "Bob");
-    control(&screen, "1054")->click();
+    EXPECT_EQ(control<QLabel>(&screen, MemberListIds::kName)->text(), "Bob");
+    control(&screen, MemberListIds::kStart)->click();
     EXPECT_EQ(screen.result(), QDialog::Accepted);
     EXPECT_EQ(current.selected, 1);
     EXPECT_EQ(current.number, "2");
@@ -174,8 +173,8 @@ TEST_F(ScreensTest, StartDetectionWithoutSelectionStaysAndClearsTheFlag) {
     MemberRecord current = member("9", "Earlier");
     current.selected = 1;
     CUserDataDlg screen(current);
-    control(&screen, "1054")->click();
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_SELECT_USER", 2)});
+    control(&screen, MemberListIds::kStart)->click();
+    EXPECT_EQ(tips, QStringList{tip("IDS_SELECT_USER", 2)});
     EXPECT_EQ(current.selected, 0);
     EXPECT_EQ(screen.result(), QDialog::Rejected);
     EXPECT_EQ(current.name, "Earlier");
@@ -198,7 +197,7 @@ TEST_F(ScreensTest, HistoryHandsOverTheChosenVisit) {
     CUserDataDlg screen(current);
     screen.list()->SetSelectedRow(0);
 
-    control(&screen, "1055")->click(); // no history list wired: nothing happens
+    control(&screen, MemberListIds::kHistory)->click(); // no history list wired: nothing happens
     EXPECT_EQ(screen.result(), QDialog::Rejected);
 
     QString askedFor;
@@ -208,13 +207,13 @@ TEST_F(ScreensTest, HistoryHandsOverTheChosenVisit) {
         stamp = "202403051230";
         return chooses;
     });
-    control(&screen, "1055")->click();
+    control(&screen, MemberListIds::kHistory)->click();
     EXPECT_EQ(askedFor, "Ann");
     EXPECT_EQ(screen.result(), QDialog::Rejected) << "left without a visit";
     EXPECT_EQ(current.selected, 0);
 
     chooses = true;
-    control(&screen, "1055")->click();
+    control(&screen, MemberListIds::kHistory)->click();
     EXPECT_EQ(screen.result(), QDialog::Accepted);
     EXPECT_EQ(screen.visitOpenedFromHistory(), 1);
     EXPECT_EQ(screen.handOverText(), "202403051230");
@@ -227,19 +226,19 @@ TEST_F(ScreensTest, SearchWithoutResultKeepsTheList) {
     addMembers({member("1", "Ann"), member("2", "Bob"), member("3", "O'Neil")});
     MemberRecord current;
     CUserDataDlg screen(current);
-    auto* search = control<QLineEdit>(&screen, "1056");
+    auto* search = control<QLineEdit>(&screen, MemberListIds::kSearch);
 
     search->setText("ann");
-    control(&screen, "1057")->click();
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_SEARCH_FAIL", 2)});
+    control(&screen, MemberListIds::kSearchButton)->click();
+    EXPECT_EQ(tips, QStringList{tip("IDS_SEARCH_FAIL", 2)});
     EXPECT_EQ(screen.list()->GetItemCount(), 3);
 
     search->setText("O'Neil");
-    control(&screen, "1057")->click();
+    control(&screen, MemberListIds::kSearchButton)->click();
     ASSERT_EQ(screen.list()->GetItemCount(), 1);
     EXPECT_EQ(screen.list()->GetItemText(0, 1), "O'Neil");
 
-    control(&screen, "1058")->click();
+    control(&screen, MemberListIds::kAll)->click();
     EXPECT_EQ(screen.list()->GetItemCount(), 3);
 }
 
@@ -248,13 +247,13 @@ TEST_F(ScreensTest, DeleteAsksFirstAndRemovesOnlyTheSelectedMember) {
     MemberRecord current;
     CUserDataDlg screen(current);
 
-    control(&screen, "1053")->click();
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_SELECT_USER", 2)});
+    control(&screen, MemberListIds::kDelete)->click();
+    EXPECT_EQ(tips, QStringList{tip("IDS_SELECT_USER", 2)});
     EXPECT_TRUE(questions.isEmpty());
 
     screen.list()->SetSelectedRow(1);
     answer = 2;
-    control(&screen, "1053")->click();
+    control(&screen, MemberListIds::kDelete)->click();
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions[0],
               (QStringList{TextLookup::text("IDS_DELETE_MAKESURE"), TextLookup::text("IDS_OK"),
@@ -262,9 +261,9 @@ TEST_F(ScreensTest, DeleteAsksFirstAndRemovesOnlyTheSelectedMember) {
     EXPECT_EQ(screen.list()->GetItemCount(), 3) << "declined";
 
     answer = 1;
-    control(&screen, "1053")->click();
+    control(&screen, MemberListIds::kDelete)->click();
     EXPECT_EQ(screen.list()->GetItemCount(), 2);
-    EXPECT_EQ(control<QLabel>(&screen, "1079")->text(), "");
+    EXPECT_EQ(control<QLabel>(&screen, MemberListIds::kName)->text(), "");
     RawDatabase raw(folder.file("UserData.mdb"));
     EXPECT_EQ(raw.rows("select Number from info order by Number"),
               (QList<QVariantList>{{"1"}, {"3"}}));
@@ -276,11 +275,10 @@ TEST_F(ScreensTest, DamagedMemberFileGivesTheErrorTipAndStaysAsItWas) {
     CUserDataDlg screen(current);
     EXPECT_EQ(screen.list()->GetItemCount(), 0);
     ASSERT_FALSE(tips.isEmpty());
-    EXPECT_EQ(tips.last().kind, 1);
-    EXPECT_TRUE(tips.last().text.startsWith(TextLookup::text("IDS_WARN_CATCH")));
-    EXPECT_GT(tips.last().text.size(), TextLookup::text("IDS_WARN_CATCH").size())
-        << "the engine's message follows";
-    control(&screen, "1058")->click();
+    const QString caught = tip("IDS_WARN_CATCH", 1);
+    EXPECT_TRUE(tips.last().startsWith(caught)) << tips.last().toStdString();
+    EXPECT_GT(tips.last().size(), caught.size()) << "the engine's message follows";
+    control(&screen, MemberListIds::kAll)->click();
     EXPECT_EQ(folder.read("UserData.mdb"), QByteArray(8192, 'x'));
 }
 
@@ -294,7 +292,7 @@ TEST_F(ScreensTest, SelectingAMemberWritesAndShowsHerPicture) {
     ASSERT_TRUE(screen.table().waitForPictures());
     QFile::remove(DataPaths::memberPictureFile(app, "Ann"));
     screen.list()->SetSelectedRow(0);
-    EXPECT_TRUE(control<PictureBox>(&screen, "1037")->hasPicture());
+    EXPECT_TRUE(control<PictureBox>(&screen, MemberListIds::kPicture)->hasPicture());
     EXPECT_EQ(folder.read("PreSetting/member_image/Ann.bmp"), folder.read("face.jpg"));
 }
 
@@ -308,8 +306,8 @@ TEST_F(ScreensTest, EraseAsksWithCountsAndNoIsTheDefault) {
     MemberRecord current;
     CUserDataDlg screen(current);
 
-    control(&screen, "1089")->click();
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_SELECT_USER", 2)});
+    control(&screen, MemberListIds::kErase)->click();
+    EXPECT_EQ(tips, QStringList{tip("IDS_SELECT_USER", 2)});
 
     screen.list()->SetSelectedRow(0);
     for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
@@ -318,7 +316,7 @@ TEST_F(ScreensTest, EraseAsksWithCountsAndNoIsTheDefault) {
             asked = boxText(box);
             QTest::keyClick(box, Qt::Key(key));
         });
-        control(&screen, "1089")->click();
+        control(&screen, MemberListIds::kErase)->click();
         EXPECT_EQ(asked, TextLookup::text("IDS_ERASE_ASK")
                              .arg(QString("Ann"), QString("1"), QString("1"), QString("3")));
         EXPECT_EQ(screen.list()->GetItemCount(), 2);
@@ -326,8 +324,8 @@ TEST_F(ScreensTest, EraseAsksWithCountsAndNoIsTheDefault) {
     }
 
     onNextModal<CCautiousMessageBoxDlg>(
-        [](CCautiousMessageBoxDlg* box) { control(box, "1207")->click(); });
-    control(&screen, "1089")->click();
+        [](CCautiousMessageBoxDlg* box) { control(box, MessageBoxIds::kConfirm)->click(); });
+    control(&screen, MemberListIds::kErase)->click();
     EXPECT_EQ(tips.last(), tip("IDS_ERASE_SUCCESS", 0));
     ASSERT_EQ(screen.list()->GetItemCount(), 1);
     EXPECT_EQ(screen.members().at(0).name, "Bob");
@@ -345,14 +343,14 @@ TEST_F(ScreensTest, ExportGoesIntoTheChosenFolder) {
     screen.setExportFolderChooser([&chosen](QWidget*) { return chosen; });
     screen.list()->SetSelectedRow(0);
 
-    control(&screen, "1088")->click();
+    control(&screen, MemberListIds::kExport)->click();
     EXPECT_TRUE(tips.isEmpty()) << "no folder chosen: nothing happens";
 
     QDir().mkpath(folder.file("usb"));
     chosen = folder.file("usb");
-    control(&screen, "1088")->click();
+    control(&screen, MemberListIds::kExport)->click();
     ASSERT_EQ(tips.size(), 1);
-    EXPECT_EQ(tips[0], (Tip{TextLookup::text("IDS_EXPORT_SUCCESS").arg(QString("Ann_1")), 0}));
+    EXPECT_EQ(tips[0], "0:" + TextLookup::text("IDS_EXPORT_SUCCESS").arg(QString("Ann_1")));
     EXPECT_EQ(folder.read("usb/Ann_1/visits/202401011200/info.ini"), "visit");
     EXPECT_TRUE(QFileInfo::exists(folder.file("usb/Ann_1/README.txt")));
 }
@@ -367,33 +365,35 @@ TEST_F(ScreensTest, SharedNameIsConfirmedAndNoIsTheDefault) {
     CUserDataDlg screen(current);
 
     struct Step {
-        const char* button; // add or change
-        int row;            // selected first
+        int button; // add or change
+        int row;    // selected first
         const char* name;
         int answer;  // a key, or 0 for the confirming button; -1: no question
         int members; // stored afterwards
     };
     for (const Step& step :
-         {Step{"1049", 0, "Ann", Qt::Key_Return, 2}, Step{"1049", 0, "Ann", Qt::Key_Escape, 2},
-          Step{"1049", 0, "Ann", 0, 3}, Step{"1052", 1, "Bob", -1, 3},
-          Step{"1052", 1, "Guest", Qt::Key_Return, 3}, Step{"1052", 1, "Guest", 0, 3}}) {
-        SCOPED_TRACE(std::string(step.button) + " " + step.name + " " +
+         {Step{MemberListIds::kAdd, 0, "Ann", Qt::Key_Return, 2},
+          Step{MemberListIds::kAdd, 0, "Ann", Qt::Key_Escape, 2},
+          Step{MemberListIds::kAdd, 0, "Ann", 0, 3}, Step{MemberListIds::kChange, 1, "Bob", -1, 3},
+          Step{MemberListIds::kChange, 1, "Guest", Qt::Key_Return, 3},
+          Step{MemberListIds::kChange, 1, "Guest", 0, 3}}) {
+        SCOPED_TRACE(std::to_string(step.button) + " " + step.name + " " +
                      std::to_string(step.answer));
         screen.list()->SetSelectedRow(step.row);
         QString asked;
         bool stayedOpen = false;
         onNextModal<CUserData_DetailsDlg>([&](CUserData_DetailsDlg* details) {
-            control<QLineEdit>(details, "1039")->setText(step.name);
+            control<QLineEdit>(details, MemberDetailsIds::kName)->setText(step.name);
             if (step.answer >= 0) {
                 onNextModal<CCautiousMessageBoxDlg>([&](CCautiousMessageBoxDlg* box) {
                     asked = boxText(box);
                     if (step.answer == 0)
-                        control(box, "1207")->click();
+                        control(box, MessageBoxIds::kConfirm)->click();
                     else
                         QTest::keyClick(box, Qt::Key(step.answer));
                 });
             }
-            control(details, "1207")->click();
+            control(details, MemberDetailsIds::kOk)->click();
             stayedOpen = details->isVisible() && details->result() == 0;
             if (stayedOpen)
                 details->reject();
@@ -419,10 +419,10 @@ TEST_F(ScreensTest, MemberDetailsRefuseAnEmptyName) {
         return true;
     });
     for (const char* name : {"", "   \t "}) {
-        control<QLineEdit>(&details, "1039")->setText(name);
-        control(&details, "1207")->click();
+        control<QLineEdit>(&details, MemberDetailsIds::kName)->setText(name);
+        control(&details, MemberDetailsIds::kOk)->click();
     }
-    EXPECT_EQ(tips, (QList<Tip>{tip("IDS_INPUT_NAMEERROR", 1), tip("IDS_INPUT_NAMEERROR", 1)}));
+    EXPECT_EQ(tips, (QStringList{tip("IDS_INPUT_NAMEERROR", 1), tip("IDS_INPUT_NAMEERROR", 1)}));
     EXPECT_EQ(stored, 0);
     EXPECT_EQ(details.result(), 0) << "the dialog stays open";
 }
@@ -433,10 +433,10 @@ TEST_F(ScreensTest, NewMemberGetsNumberCodesAndTheDefaultPicture) {
         stored = r;
         return true;
     });
-    control<QLineEdit>(&details, "1039")->setText("  Chen Li  ");
-    control<QRadioButton>(&details, "1059")->setChecked(true);
-    control<QDateEdit>(&details, "1061")->setDate(QDate(1990, 7, 4));
-    control(&details, "1207")->click();
+    control<QLineEdit>(&details, MemberDetailsIds::kName)->setText("  Chen Li  ");
+    control<QRadioButton>(&details, MemberDetailsIds::kMale)->setChecked(true);
+    control<QDateEdit>(&details, MemberDetailsIds::kBirthday)->setDate(QDate(1990, 7, 4));
+    control(&details, MemberDetailsIds::kOk)->click();
 
     EXPECT_EQ(details.result(), QDialog::Accepted);
     EXPECT_EQ(stored.name, "Chen Li");
@@ -445,7 +445,7 @@ TEST_F(ScreensTest, NewMemberGetsNumberCodesAndTheDefaultPicture) {
     EXPECT_TRUE(stored.number.size() == 16 || stored.number.size() == 17)
         << stored.number.toStdString();
     EXPECT_EQ(stored.picturePath, DataPaths::defaultMemberPicture(app));
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_ADD_SUCCESS", 0)});
+    EXPECT_EQ(tips, QStringList{tip("IDS_ADD_SUCCESS", 0)});
 }
 
 TEST_F(ScreensTest, ChosenMemberPictureIsSavedAsBmpUnderTheName) {
@@ -455,9 +455,9 @@ TEST_F(ScreensTest, ChosenMemberPictureIsSavedAsBmpUnderTheName) {
         stored = r;
         return true;
     });
-    control<QLineEdit>(&details, "1039")->setText("王芳");
+    control<QLineEdit>(&details, MemberDetailsIds::kName)->setText("王芳");
     details.choosePicture(folder.file("face.jpg"));
-    control(&details, "1207")->click();
+    control(&details, MemberDetailsIds::kOk)->click();
     EXPECT_EQ(stored.picturePath, DataPaths::memberPictureFile(app, "王芳"));
     const cv::Mat saved =
         cv::imread(QFile::encodeName(stored.picturePath).toStdString(), cv::IMREAD_UNCHANGED);
@@ -483,8 +483,8 @@ TEST_F(ScreensTest, ChangingAMemberKeepsItsOwnPictureBesideANamesake) {
     screen.list()->SetSelectedRow(0);
     CUserData_DetailsDlg details(CUserData_DetailsDlg::ModeModify, screen.members().at(0),
                                  [&](MemberRecord& r) { return screen.changeMember(r); });
-    control<QLineEdit>(&details, "1041")->setText("12345");
-    control(&details, "1207")->click();
+    control<QLineEdit>(&details, MemberDetailsIds::kPhone)->setText("12345");
+    control(&details, MemberDetailsIds::kOk)->click();
     EXPECT_EQ(tips.last(), tip("IDS_MOD_SUCCESS", 0));
 
     RawDatabase raw(folder.file("UserData.mdb"));
@@ -497,20 +497,21 @@ TEST_F(ScreensTest, MemberEditsRefuseInputBeyondTheCapacity) {
     MemberRecord longRemark = member("1", "Ann");
     longRemark.remark = QString(300, 'r'); // stored by another program
     CUserData_DetailsDlg details(CUserData_DetailsDlg::ModeModify, longRemark, {});
-    const QList<QPair<const char*, int>> limits{{"1039", 31}, {"1047", 3},  {"1041", 31},
-                                                {"1042", 31}, {"1043", 63}, {"1044", 31}};
+    using namespace MemberDetailsIds;
+    const QList<QPair<int, int>> limits{{kName, 31},  {kAge, 3},      {kPhone, 31},
+                                        {kEmail, 31}, {kAddress, 63}, {kOperator, 31}};
     for (const auto& [id, limit] : limits) {
         auto* edit = control<QLineEdit>(&details, id);
         edit->clear();
         QTest::keyClicks(edit, QString(limit + 5, '7'));
         EXPECT_EQ(edit->text().size(), limit) << id;
     }
-    auto* age = control<QLineEdit>(&details, "1047");
+    auto* age = control<QLineEdit>(&details, MemberDetailsIds::kAge);
     age->clear();
     QTest::keyClicks(age, "4a2");
     EXPECT_EQ(age->text(), "42") << "digits only";
 
-    auto* remark = control<LimitedTextEdit>(&details, "1045");
+    auto* remark = control<LimitedTextEdit>(&details, MemberDetailsIds::kRemark);
     EXPECT_EQ(remark->text().size(), 300) << "a stored longer text is shown whole";
     remark->setText("");
     QTest::keyClicks(remark, QString(260, 'x'));
@@ -544,11 +545,11 @@ TEST_P(ProductDetailsValidation, ChecksNameThenTypeThenModel) {
         stored = true;
         return true;
     });
-    control<QLineEdit>(&details, "1039")->setText(c.name);
-    control<QLineEdit>(&details, "1065")->setText(c.type);
-    control<QLineEdit>(&details, "1227")->setText(c.model);
-    control(&details, "1153")->click();
-    EXPECT_EQ(tips, QList<Tip>{tip(c.key, 1)});
+    control<QLineEdit>(&details, ProductDetailsIds::kName)->setText(c.name);
+    control<QLineEdit>(&details, ProductDetailsIds::kType)->setText(c.type);
+    control<QLineEdit>(&details, ProductDetailsIds::kModel)->setText(c.model);
+    control(&details, ProductDetailsIds::kSave)->click();
+    EXPECT_EQ(tips, QStringList{tip(c.key, 1)});
     EXPECT_FALSE(stored);
     EXPECT_EQ(details.result(), 0);
 }
@@ -568,11 +569,11 @@ TEST_F(ScreensTest, ProductPictureIsStoredAtMost500Wide) {
         stored = r;
         return true;
     });
-    control<QLineEdit>(&details, "1039")->setText(" Rose ");
-    control<QLineEdit>(&details, "1065")->setText("Cream");
-    control<QLineEdit>(&details, "1227")->setText("R-1");
+    control<QLineEdit>(&details, ProductDetailsIds::kName)->setText(" Rose ");
+    control<QLineEdit>(&details, ProductDetailsIds::kType)->setText("Cream");
+    control<QLineEdit>(&details, ProductDetailsIds::kModel)->setText("R-1");
     details.choosePicture(folder.file("wide.jpg"));
-    control(&details, "1153")->click();
+    control(&details, ProductDetailsIds::kSave)->click();
     EXPECT_EQ(details.result(), QDialog::Accepted);
     EXPECT_EQ(stored.name, "Rose");
     EXPECT_EQ(stored.picturePath, DataPaths::productPictureFile(app, "Rose"));
@@ -587,7 +588,7 @@ TEST_F(ScreensTest, ProductDeleteRemovesTheSelectedLineOfEqualTypeAndName) {
     ASSERT_EQ(screen.list()->GetItemCount(), 3);
     screen.list()->SetSelectedRow(2);
     answer = 1;
-    control(&screen, "1053")->click();
+    control(&screen, ProductListIds::kDelete)->click();
     EXPECT_EQ(screen.list()->GetItemCount(), 2);
     RawDatabase raw(folder.file("Product.mdb"));
     EXPECT_EQ(raw.rows("select Number from info order by Number"),
@@ -597,25 +598,28 @@ TEST_F(ScreensTest, ProductDeleteRemovesTheSelectedLineOfEqualTypeAndName) {
 TEST_F(ScreensTest, ProductSearchByModelAndWithoutResult) {
     addProducts({product("1", "Rose"), product("2", "Lily")});
     CProductDlg screen;
-    control<QRadioButton>(&screen, "1230")->setChecked(true);
-    control<QLineEdit>(&screen, "1056")->setText("M2");
-    control(&screen, "1057")->click();
+    control<QRadioButton>(&screen, ProductListIds::kByModel)->setChecked(true);
+    control<QLineEdit>(&screen, ProductListIds::kSearch)->setText("M2");
+    control(&screen, ProductListIds::kSearchButton)->click();
     ASSERT_EQ(screen.list()->GetItemCount(), 1);
     EXPECT_EQ(screen.list()->GetItemText(0, 2), "Lily");
-    control<QLineEdit>(&screen, "1056")->setText("Lily"); // a name, searched as a model
-    control(&screen, "1057")->click();
-    EXPECT_EQ(tips, QList<Tip>{tip("IDS_SEARCH_FAIL", 2)});
+    control<QLineEdit>(&screen, ProductListIds::kSearch)
+        ->setText("Lily"); // a name, searched as a model
+    control(&screen, ProductListIds::kSearchButton)->click();
+    EXPECT_EQ(tips, QStringList{tip("IDS_SEARCH_FAIL", 2)});
     EXPECT_EQ(screen.list()->GetItemCount(), 1);
 }
 
 TEST_F(ScreensTest, ProductEditsRefuseInputBeyondTheCapacity) {
     CProduct_DetailsDlg details(CProduct_DetailsDlg::ModeAdd, {}, {});
-    for (const auto& [id, limit] :
-         QList<QPair<const char*, int>>{{"1065", 127}, {"1039", 127}, {"1227", 63}, {"1125", 31}}) {
+    for (const auto& [id, limit] : QList<QPair<int, int>>{{ProductDetailsIds::kType, 127},
+                                                          {ProductDetailsIds::kName, 127},
+                                                          {ProductDetailsIds::kModel, 63},
+                                                          {ProductDetailsIds::kPrice, 31}}) {
         EXPECT_EQ(control<QLineEdit>(&details, id)->maxLength(), limit) << id;
     }
-    EXPECT_EQ(control<LimitedTextEdit>(&details, "1222")->maxLength(), 1023);
-    EXPECT_EQ(control<LimitedTextEdit>(&details, "1223")->maxLength(), 1023);
+    EXPECT_EQ(control<LimitedTextEdit>(&details, ProductDetailsIds::kFunction)->maxLength(), 1023);
+    EXPECT_EQ(control<LimitedTextEdit>(&details, ProductDetailsIds::kCourse)->maxLength(), 1023);
 }
 
 // ---- product picker -------------------------------------------------------
@@ -635,17 +639,17 @@ TEST_F(ScreensTest, PickerAppendsTheChosenProductEachTimeItIsPicked) {
         ASSERT_EQ(picker.list()->GetItemCount(), 2);
         EXPECT_EQ(picker.list()->rowPicture(0), DataPaths::productPictureFile(app, "Rose"));
         EXPECT_EQ(picker.list()->rowPicture(1), "") << "no stored picture, no picture drawn";
-        control(&picker, "1207")->click();
-        EXPECT_EQ(tips, QList<Tip>{tip("IDS_SELECT_PRODUCT", 2)});
+        control(&picker, ProductPickerIds::kOk)->click();
+        EXPECT_EQ(tips, QStringList{tip("IDS_SELECT_PRODUCT", 2)});
         EXPECT_TRUE(owner.products.isEmpty());
         picker.list()->SetSelectedRow(0);
-        control(&picker, "1207")->click();
+        control(&picker, ProductPickerIds::kOk)->click();
         EXPECT_EQ(picker.result(), QDialog::Accepted);
     }
     {
         CProductListDlg picker(owner);
         picker.list()->SetSelectedRow(0);
-        control(&picker, "1207")->click();
+        control(&picker, ProductPickerIds::kOk)->click();
     }
     ASSERT_EQ(owner.products.size(), 2);
     EXPECT_EQ(owner.products[0], owner.products[1]);

@@ -9,6 +9,7 @@
 #include "SingleReportGeometry.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 #include "VisitInfoFixture.h"
 
 #include <QTest>
@@ -31,7 +32,7 @@ class ProgressPageTest : public ::testing::Test {
 protected:
     ProgressPageTest() {
         TextLookup::chooseLanguageFile(2);
-        app.setTipHandler([this](const QString& text, int) { tips << text; });
+        TipRecorder::install(app, tips);
         // Every item: 50 ± 2 with the USB camera, then 80 ± 2 with the Wi-Fi
         // camera (a real rise); pores rise only to 53 (inside the ±), skin
         // colour's later visit has no ± (no verdict), gloss falls to 40.

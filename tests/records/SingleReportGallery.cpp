@@ -12,6 +12,7 @@
 #include "CTipDlg.h"
 #include "CurrentMember.h"
 #include "MemberRecord.h"
+#include "ProductPickerIds.h"
 #include "ProductTable.h"
 #include "SharedFonts.h"
 #include "SyntheticSkin.h"
@@ -137,7 +138,8 @@ int main(int argc, char** argv) {
         QTimer::singleShot(50, [row] {
             if (auto* dlg = qobject_cast<CProductListDlg*>(QApplication::activeModalWidget())) {
                 dlg->list()->SetSelectedRow(row);
-                if (auto* ok = dlg->findChild<QAbstractButton*>(QStringLiteral("1207")))
+                if (auto* ok =
+                        dlg->findChild<QAbstractButton*>(QString::number(ProductPickerIds::kOk)))
                     ok->click();
             }
         });

@@ -94,11 +94,12 @@ TEST_F(SummaryReportTest, MeasuredSpreadsShowBesideTheirBarsOnceCounted) {
     EXPECT_EQ(text(page, SummaryIds::kItemSpreads[5]), QStringLiteral("\u00b1 12"));
     EXPECT_EQ(text(page, SummaryIds::kItemSpreads[1]), QStringLiteral("\u00b1 \u2013"));
     // Between the number and the radar, on the bar's line.
-    const QLabel* number = page.findChild<QLabel*>(QStringLiteral("1275"));
-    const QLabel* spread = page.findChild<QLabel*>(QStringLiteral("1295"));
+    const QLabel* number = page.findChild<QLabel*>(QString::number(SummaryIds::kItemScores[5]));
+    const QLabel* spread = page.findChild<QLabel*>(QString::number(SummaryIds::kItemSpreads[5]));
     EXPECT_GE(spread->x(), number->geometry().right());
     EXPECT_EQ(spread->y(), number->y());
-    EXPECT_LE(spread->geometry().right(), page.findChild<QLabel*>(QStringLiteral("1281"))->x());
+    EXPECT_LE(spread->geometry().right(),
+              page.findChild<QLabel*>(QString::number(SummaryIds::kRadar))->x());
 }
 
 TEST_F(SummaryReportTest, FreshPageShowsHeaderLowestSuggestionAndAnimatesToTheScores) {
@@ -115,12 +116,12 @@ TEST_F(SummaryReportTest, FreshPageShowsHeaderLowestSuggestionAndAnimatesToTheSc
     EXPECT_EQ(page.productRows(), QStringList{QStringLiteral("Serum")});
 
     ASSERT_TRUE(page.animationStarted());
-    EXPECT_TRUE(text(page, 1263).isEmpty());
+    EXPECT_TRUE(text(page, SummaryIds::kItemScores[0]).isEmpty());
     page.finishAnimation();
     EXPECT_TRUE(page.animationFinished());
-    EXPECT_EQ(text(page, 1263), QStringLiteral("90"));
-    EXPECT_EQ(text(page, 1278), QStringLiteral("55")); // item 4's number
-    EXPECT_EQ(text(page, 1275), QStringLiteral("100"));
+    EXPECT_EQ(text(page, SummaryIds::kItemScores[0]), QStringLiteral("90"));
+    EXPECT_EQ(text(page, SummaryIds::kItemScores[4]), QStringLiteral("55")); // item 4's number
+    EXPECT_EQ(text(page, SummaryIds::kItemScores[5]), QStringLiteral("100"));
     // Beside each bar its ±; none measured (a single frame) shows a dash.
     EXPECT_EQ(text(page, SummaryIds::kItemSpreads[0]), QStringLiteral("\u00b1 \u2013"));
 
@@ -204,7 +205,7 @@ TEST_F(SummaryReportTest, MissingDatabaseGivesAnErrorTipAndNoAnimation) {
     EXPECT_TRUE(tips[0].startsWith("1:" + TextLookup::text("IDS_WARN_CATCH")));
     EXPECT_FALSE(page.animationStarted());
     page.finishAnimation();
-    EXPECT_TRUE(text(page, 1263).isEmpty());
+    EXPECT_TRUE(text(page, SummaryIds::kItemScores[0]).isEmpty());
 }
 
 // One printer, whose "paper" is a PDF file per print.

@@ -9,10 +9,10 @@
 #include "CTipDlg.h"
 #include "CUserDataDlg.h"
 #include "MemberRecord.h"
+#include "ProgramStartup.h"
 #include "SharedFonts.h"
 #include "TextLookup.h"
 #include "VelatrixResources.h"
-#include "Workspace.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,13 +29,15 @@ int main(int argc, char** argv) {
     app.setTipHandler([](const QString& text, int kind) { CTipDlg::Show(text, kind); });
     const QString screen = QString::fromLocal8Bit(argv[2]);
 
-    // The start-up and start-page steps that can name a damaged file.
-    Workspace::prepare(app);
+    // The start-up and start-page steps that can name a damaged file, in
+    // English.
     app.m_languageIndex = 2;
     SharedFonts::rebuild(2);
+    const QString languageProblem = TextLookup::chooseLanguageFile(2);
+    ProgramStartup::prepareWorkspace(app);
     // The start page shows what the language lookup names.
-    if (const QString problem = TextLookup::chooseLanguageFile(2); !problem.isEmpty())
-        app.ShowTip(problem, CTessalyApp::TipError);
+    if (!languageProblem.isEmpty())
+        app.ShowTip(languageProblem, CTessalyApp::TipError);
 
     MemberRecord member;
     std::unique_ptr<QWidget> window;

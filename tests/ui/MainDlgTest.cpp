@@ -3,19 +3,26 @@
 #include "CMainDlg.h"
 #include "CMessageBoxDLg.h"
 #include "CPreviewDlg.h"
+#include "CProgressDlg.h"
+#include "CProgressPage.h"
 #include "CSingleReportDlg.h"
 #include "CSummaryReport.h"
 #include "CTessalyPicDlg.h"
 #include "CameraDevice.h"
 #include "ComparisonIds.h"
+#include "CurrentMember.h"
+#include "DataPaths.h"
 #include "FrameSinks.h"
 #include "MainWindowIds.h"
+#include "MemberRecord.h"
+#include "MessageBoxIds.h"
 #include "Presetting.h"
 #include "ReportStore.h"
 #include "ScreenFixture.h"
 #include "TextLookup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
@@ -23,6 +30,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -65,6 +73,21 @@ void answerNextBox(std::function<void(QWidget*)> answer, QString* message = null
             *message = box->findChild<QLabel*>() ? box->findChild<QLabel*>()->text() : QString();
         answer(box);
     });
+}
+
+// Runs `act` on the next modal window of type T once it is up (for boxes
+// opened one after another, where the next one only shows once the last closed).
+template <class T> void onNextModal(std::function<void(T*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(window);
+        }
+    });
+    poll->start();
 }
 
 void key(QWidget* box, int k) {
@@ -292,7 +315,9 @@ TEST_F(MainDlgTest, ExitAsksFirstAndBackForgetsTheResults) {
     main.sendCompletion();
     f.app.m_panelCameraStreaming = 1;
     // Fresh results, never saved: Back asks first (see the discard test).
-    answerNextBox([](QWidget* box) { box->findChild<CGdipButton*>("1207")->click(); });
+    answerNextBox([](QWidget* box) {
+        box->findChild<CGdipButton*>(QString::number(MessageBoxIds::kConfirm))->click();
+    });
     press(main, kBack);
     EXPECT_EQ(f.app.m_resultsAvailable, 0);
     EXPECT_EQ(f.app.m_panelCameraStreaming, 0);
@@ -313,8 +338,16 @@ TEST_F(MainDlgTest, BackAsksBeforeDiscardingUnsavedResults) {
     const Case cases[] = {
         {"Enter", [](QWidget* box) { key(box, Qt::Key_Return); }, false},
         {"Escape", [](QWidget* box) { key(box, Qt::Key_Escape); }, false},
-        {"Cancel", [](QWidget* box) { box->findChild<CGdipButton*>("1208")->click(); }, false},
-        {"Discard", [](QWidget* box) { box->findChild<CGdipButton*>("1207")->click(); }, true},
+        {"Cancel",
+         [](QWidget* box) {
+             box->findChild<CGdipButton*>(QString::number(MessageBoxIds::kDecline))->click();
+         },
+         false},
+        {"Discard",
+         [](QWidget* box) {
+             box->findChild<CGdipButton*>(QString::number(MessageBoxIds::kConfirm))->click();
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,6 +432,132 @@ TEST_F(MainDlgTest, TheComparisonScreenFollowsTheCapturePanelsCamera) {
     main.OnDeviceChange();
     ASSERT_FALSE(panel.connection().isStreaming());
     EXPECT_FALSE(play->isEnabled()) << "pulled out";
+}
+
+// A member handed over by member management, registered as the start page
+// does for as long as the test runs.
+class HandedOverMember {
+public:
+    explicit HandedOverMember(const QString& name) {
+        m_record.name = name;
+        m_record.selected = 1;
+        CurrentMember::set(&m_record);
+    }
+    ~HandedOverMember() { CurrentMember::set(nullptr); }
+
+private:
+    MemberRecord m_record;
+};
+
+// Saves a visit of the member at the given day with every score the same.
+void saveVisit(const CTessalyApp& app, const QString& member, int day, int score) {
+    ItemResults items = makeItemResults();
+    for (ItemResult& r : items)
+        r.score = score;
+    ASSERT_TRUE(ReportStore::saveVisit(DataPaths::memberReportFolder(app, member),
+                                       QDateTime(QDate(2024, 5, day), QTime(10, 0)), items, "", "",
+                                       {})
+                    .ok);
+}
+
+// The progress entry is there for a member with two visits the chart can
+// read, never for a guest (every walk-in shares that folder), and it stands
+// right below comparison, above the reports of the visit on show.
+TEST_F(MainDlgTest, ProgressEntryShowsForAMemberWithTwoReadableVisits) {
+    struct Case {
+        const char* name;
+        QString member; // empty: a guest
+        int goodVisits;
+        bool damagedVisit;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"guest with visits", QString(), 3, false, false},
+        {"member with none", "Anna", 0, false, false},
+        {"one readable and one damaged", "Anna", 1, true, false},
+        {"two readable and one damaged", "Anna", 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folderName = c.member.isEmpty() ? QStringLiteral("Guest") : c.member;
+        QDir(DataPaths::memberReportFolder(f.app, folderName)).removeRecursively();
+        for (int v = 0; v < c.goodVisits; ++v)
+            saveVisit(f.app, folderName, 1 + v, 50);
+        if (c.damagedVisit)
+            f.dir.write("Reports/" + folderName + "/202405200000/info.ini", "damaged");
+        std::optional<HandedOverMember> member;
+        if (!c.member.isEmpty())
+            member.emplace(c.member);
+
+        CMainDlg main(0, QString(), services);
+        CGdipButton* progress = button(main, kProgressMenu);
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->isVisibleTo(&main), c.shown);
+        EXPECT_EQ(progress->labelText(), TextLookup::text("IDS_PROGRESS"));
+        const QRect comparison = button(main, kComparisonMenu)->geometry();
+        main.sendCompletion();
+        const QRect below = comparison.translated(0, comparison.height() + 4);
+        EXPECT_EQ(button(main, kSummaryMenu)->geometry(),
+                  c.shown ? below.translated(0, comparison.height() + 4) : below);
+        if (c.shown) {
+            EXPECT_EQ(progress->geometry(), below);
+        }
+        f.app.m_resultsAvailable = 0;
+    }
+}
+
+// Saving the member's second visit makes progress possible at once.
+TEST_F(MainDlgTest, SavingTheSecondVisitShowsTheProgressEntry) {
+    saveVisit(f.app, "Anna", 1, 50);
+    HandedOverMember anna("Anna");
+    CMainDlg main(0, QString(), services);
+    main.sendCompletion();
+    EXPECT_FALSE(button(main, kProgressMenu)->isVisibleTo(&main));
+    main.summaryPanel()->OnSave();
+    EXPECT_TRUE(button(main, kProgressMenu)->isVisibleTo(&main));
+}
+
+// A visit clicked on the progress page opens on the summary as one chosen in
+// the history does; fresh results that were never saved are asked about
+// first, and Cancel keeps them.
+TEST_F(MainDlgTest, AVisitClickedOnTheProgressPageOpensOnTheSummary) {
+    saveVisit(f.app, "Anna", 1, 41);
+    saveVisit(f.app, "Anna", 9, 67);
+    HandedOverMember anna("Anna");
+    CMainDlg main(0, QString(), services);
+    main.show();
+    main.itemResults()[0].score = 12;
+    main.sendCompletion(); // fresh, unsaved
+
+    int charted = 0;
+    const auto clickSecondVisit = [&](int answerButton) {
+        onNextModal<CProgressDlg>([&](CProgressDlg* dlg) {
+            charted = int(dlg->page()->series().visits.size());
+            onNextModal<CMessageBoxDLg>([answerButton](CMessageBoxDLg* box) {
+                box->findChild<CGdipButton*>(QString::number(answerButton))->click();
+            });
+            emit dlg->page()->visitClicked(QStringLiteral("202405091000"));
+        });
+        press(main, kProgressMenu);
+    };
+
+    clickSecondVisit(MessageBoxIds::kDecline); // Cancel
+    EXPECT_EQ(charted, 2);
+    EXPECT_EQ(main.summaryPanel()->fromHistory(), 0);
+    EXPECT_EQ(main.summaryPanel()->scores()[0], 12);
+
+    clickSecondVisit(MessageBoxIds::kConfirm); // Discard
+    ASSERT_EQ(main.currentPanel(), main.summaryPanel());
+    EXPECT_EQ(main.summaryPanel()->fromHistory(), 1);
+    EXPECT_EQ(main.summaryPanel()->scores()[0], 67);
+    EXPECT_EQ(main.selectedMenuId(), kSummaryMenu);
+    EXPECT_TRUE(f.tips.isEmpty()) << f.tips.join('|').toStdString();
+
+    // A stored visit on show is replaced without a question.
+    onNextModal<CProgressDlg>(
+        [](CProgressDlg* dlg) { emit dlg->page()->visitClicked(QStringLiteral("202405011000")); });
+    press(main, kProgressMenu);
+    EXPECT_EQ(main.summaryPanel()->scores()[0], 41);
 }
 
 TEST_F(MainDlgTest, DeviceChangesReachTheCapturePanel) {

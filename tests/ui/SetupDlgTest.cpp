@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "Presetting.h"
 #include "ScreenFixture.h"
+#include "SetupIds.h"
 #include "TextLookup.h"
 
 #include <QComboBox>
@@ -35,7 +36,7 @@ TEST(SetupDlg, ShowsTheEditorOfTheChosenItem) {
     ScreenFixture f;
     CSetupDlg dlg;
     EXPECT_EQ(dlg.shownEditor(), 0);
-    dlg.findChild<QComboBox*>("1287")->setCurrentIndex(5);
+    dlg.findChild<QComboBox*>(QString::number(SetupIds::kItems))->setCurrentIndex(5);
     EXPECT_EQ(dlg.shownEditor(), 5);
     EXPECT_EQ(dlg.editor(5)->item(), 5);
 }
@@ -66,8 +67,10 @@ TEST(SetupDlg, SavingWritesOnlyTheCurrentLanguageSection) {
     f.app.m_languageIndex = 2;
     const QStringList before = entries(f);
     CSetupDlg dlg;
-    dlg.editor(3)->findChild<QPlainTextEdit*>("1175")->setPlainText("line one\nline two");
-    dlg.findChild<QLineEdit*>("1218")->setText("Rose Salon");
+    dlg.editor(3)
+        ->findChild<QPlainTextEdit*>(QString::number(CSuggestionDlg::kResultIds[2]))
+        ->setPlainText("line one\nline two");
+    dlg.findChild<QLineEdit*>(QString::number(SetupIds::kOrgName))->setText("Rose Salon");
     dlg.OnSave();
 
     // Section "2" holds the edited text and the name, and every other text of it
@@ -100,7 +103,8 @@ TEST(SetupDlg, LongTextsStopAtTheLimitAndSurviveTwoSaves) {
         QString shown;
         for (int save = 0; save < 2; ++save) {
             CSetupDlg dlg;
-            auto* box = dlg.editor(4)->findChild<QPlainTextEdit*>("1219");
+            auto* box = dlg.editor(4)->findChild<QPlainTextEdit*>(
+                QString::number(CSuggestionDlg::kResultIds[1]));
             ASSERT_NE(box, nullptr);
             if (save == 0) {
                 box->clear();
@@ -129,7 +133,7 @@ TEST(SetupDlg, ReadOnlyPresettingFileIsReportedNotAnnouncedAsSaved) {
     const QByteArray before = f.dir.read("PreSetting/presetting.ini");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     CSetupDlg dlg;
-    dlg.findChild<QLineEdit*>("1218")->setText("Changed");
+    dlg.findChild<QLineEdit*>(QString::number(SetupIds::kOrgName))->setText("Changed");
     dlg.OnSave();
     ASSERT_EQ(f.tips.size(), 1);
     EXPECT_TRUE(f.tips[0].startsWith("1:")) << f.tips[0].toStdString();

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "ScreenFixture.h"
 #include "SharedFonts.h"
+#include "StartPageIds.h"
 #include "TextLookup.h"
 
 #include <QComboBox>
@@ -15,8 +16,8 @@
 
 namespace {
 
-QString caption(const CStartPageDlg& page, const char* id) {
-    return page.findChild<CGdipButton*>(id)->labelText();
+QString caption(const CStartPageDlg& page, int id) {
+    return page.findChild<CGdipButton*>(QString::number(id))->labelText();
 }
 
 TEST(StartPage, OpensInTheRememberedLanguage) {
@@ -38,12 +39,14 @@ TEST(StartPage, OpensInTheRememberedLanguage) {
         if (c.setup)
             f.dir.write("Setup.ini", c.setup);
         CStartPageDlg page;
-        EXPECT_EQ(page.findChild<QComboBox*>("1075")->currentIndex(), c.index);
+        EXPECT_EQ(
+            page.findChild<QComboBox*>(QString::number(StartPageIds::kLanguage))->currentIndex(),
+            c.index);
         EXPECT_EQ(f.app.m_languageIndex, c.index);
         EXPECT_TRUE(f.app.m_languageFile.endsWith(QString::fromUtf8(c.file)));
         EXPECT_EQ(SharedFonts::heightsFor(f.app.m_languageIndex).label, c.labelHeight);
-        EXPECT_EQ(caption(page, "1002"), TextLookup::text("IDS_MEMBER_MANAGE"));
-        EXPECT_NE(caption(page, "1002"), QStringLiteral("Not found"));
+        EXPECT_EQ(caption(page, StartPageIds::kMembers), TextLookup::text("IDS_MEMBER_MANAGE"));
+        EXPECT_NE(caption(page, StartPageIds::kMembers), QStringLiteral("Not found"));
         EXPECT_TRUE(f.tips.isEmpty());
         // Opening never writes the settings file.
         EXPECT_EQ(f.dir.read("Setup.ini"), QByteArray(c.setup ? c.setup : ""));
@@ -88,15 +91,15 @@ TEST(StartPage, LanguageChangeRemembersItAndRelabelsTheBigButtonsOnly) {
     ScreenFixture f;
     CStartPageDlg page;
     const QString title = page.windowTitle();
-    const QString chineseCaption = caption(page, "1003");
+    const QString chineseCaption = caption(page, StartPageIds::kGuest);
 
-    page.findChild<QComboBox*>("1075")->setCurrentIndex(2);
+    page.findChild<QComboBox*>(QString::number(StartPageIds::kLanguage))->setCurrentIndex(2);
 
     EXPECT_EQ(f.app.m_languageIndex, 2);
     EXPECT_EQ(IniFile::read(f.app.settingsFile(), "setup", "language"), QStringLiteral("2"));
     EXPECT_EQ(SharedFonts::language(), 2);
-    EXPECT_NE(caption(page, "1003"), chineseCaption);
-    EXPECT_EQ(caption(page, "1003"), TextLookup::text("IDS_STARTDETECT"));
+    EXPECT_NE(caption(page, StartPageIds::kGuest), chineseCaption);
+    EXPECT_EQ(caption(page, StartPageIds::kGuest), TextLookup::text("IDS_STARTDETECT"));
     EXPECT_EQ(page.windowTitle(), title); // keeps its language until reopened
 }
 
@@ -113,7 +116,7 @@ TEST(StartPage, MissingLanguageFileIsReportedAndTextsReadNotFound) {
     page.hide();
     page.show();
     EXPECT_EQ(f.tips.size(), 1); // named once
-    EXPECT_EQ(caption(page, "1002"), QStringLiteral("Not found"));
+    EXPECT_EQ(caption(page, StartPageIds::kMembers), QStringLiteral("Not found"));
 }
 
 TEST(StartPage, GuestReplacesWhateverMemberCameBefore) {
@@ -142,7 +145,8 @@ TEST(StartPage, EnterAndEscapeDoNotCloseIt) {
     QTest::keyClick(&page, Qt::Key_Escape);
     QTest::keyClick(&page, Qt::Key_Return);
     EXPECT_TRUE(page.isVisible());
-    QTest::mouseClick(page.findChild<CGdipButton*>("1004"), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<CGdipButton*>(QString::number(StartPageIds::kClose)),
+                      Qt::LeftButton);
     EXPECT_FALSE(page.isVisible());
     EXPECT_EQ(page.result(), QDialog::Rejected);
 }

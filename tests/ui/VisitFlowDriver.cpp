@@ -15,13 +15,17 @@
 #include "CTessalyApp.h"
 #include "CUserDataDlg.h"
 #include "CurrentMember.h"
+#include "HistoryIds.h"
+#include "MemberListIds.h"
 #include "MemberTable.h"
 #include "PageExport.h"
 #include "ProgramStartup.h"
 #include "SharedFonts.h"
 #include "SkinItem.h"
+#include "SummaryIds.h"
 #include "SyntheticSkin.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 #include "VelatrixResources.h"
 
 #include <QAbstractButton>
@@ -71,11 +75,15 @@ void screenshot(const QString& file) {
     QApplication::primaryScreen()->grabWindow(0).save(file);
 }
 
-void click(QWidget* parent, const char* id) {
-    auto* b = parent->findChild<QAbstractButton*>(QString::fromLatin1(id));
-    check(b != nullptr, QStringLiteral("no button %1").arg(QLatin1String(id)));
+void click(QWidget* parent, const QString& name) {
+    auto* b = parent->findChild<QAbstractButton*>(name);
+    check(b != nullptr, QStringLiteral("no button %1").arg(name));
     if (b)
         b->click();
+}
+
+void click(QWidget* parent, int id) {
+    click(parent, QString::number(id));
 }
 
 // Within JPEG loss: the reopened picture is exactly the saved one after one pass
@@ -105,9 +113,8 @@ int main(int argc, char** argv) {
     velatrixInitResources();
     CTessalyApp app(folder);
     QStringList tips;
-    app.setTipHandler([&](const QString& text, int kind) {
-        tips << QString::number(kind) + ':' + text;
-        std::printf("tip %d: %s\n", kind, text.toLocal8Bit().constData());
+    TipRecorder::install(app, tips, [](const QString& tip) {
+        std::printf("tip %s\n", tip.toLocal8Bit().constData());
     });
     app.setConfirmHandler([](const QString&, const QString&, const QString&) { return 2; });
     // The shipped presetting file carries the graded texts of language 0.
@@ -149,10 +156,11 @@ int main(int argc, char** argv) {
             return 1;
         waitForBars(summary);
         check(!summary->overallSuggestion().isEmpty(), "no overall suggestion");
-        summary->findChild<QPlainTextEdit*>(QStringLiteral("1218"))->setPlainText(expert);
+        summary->findChild<QPlainTextEdit*>(QString::number(SummaryIds::kExpert))
+            ->setPlainText(expert);
         screenshot(shots + QStringLiteral("/visit-summary-fresh.png"));
         tips.clear();
-        click(summary, "1153");
+        click(summary, SummaryIds::kSave);
         check(tips == QStringList{"0:" + TextLookup::text("IDS_SAVE_SUCCESS")},
               "save tips: " + tips.join(" | "));
         fresh = main.itemResults();
@@ -181,9 +189,9 @@ int main(int argc, char** argv) {
         check(history->list()->GetItemCount() == 1, "history rows");
         screenshot(shots + QStringLiteral("/visit-history.png"));
         history->list()->SetSelectedRow(0);
-        click(history, "1207");
+        click(history, HistoryIds::kView);
     });
-    click(&members, "1055");
+    click(&members, MemberListIds::kHistory);
     check(members.result() == QDialog::Accepted, "member management did not hand over");
     check(members.visitOpenedFromHistory() == 1, "not opened from history");
     const QString stamp = members.handOverText();
@@ -220,7 +228,7 @@ int main(int argc, char** argv) {
         tips.clear();
         // The PDF's file dialog answers with the file it proposes.
         PageExport::setSeamsForTesting({[](QWidget*, const QString& p) { return p; }, {}, {}});
-        click(summary, "exportPdf");
+        click(summary, QStringLiteral("exportPdf"));
         PageExport::setSeamsForTesting({});
         QString pdf = summary->savedReportFile();
         pdf.replace(QStringLiteral(".bmp"), QStringLiteral(".pdf"));
