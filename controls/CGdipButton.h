@@ -74,12 +74,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void prepareLooks();
+    void forgetLooks();
+    // The look at the button's size, drawn on first use and kept.
+    const QImage& look(Look which);
+    QImage renderedLook(Look which) const;
 
     CGdiPlusBitmapResource m_stdImage;
     CGdiPlusBitmapResource m_altImage;
-    std::array<QImage, LookCount> m_looks;
-    bool m_looksPrepared = false;
+    std::array<QImage, LookCount> m_looks; // null until first shown
 
     bool m_toggleMode = false;
     bool m_toggled = false;

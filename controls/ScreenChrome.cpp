@@ -34,13 +34,29 @@ const QImage& ScreenChrome::skin(const QString& fileName) {
     return found.value();
 }
 
-void ScreenChrome::paintSkin(QWidget& widget, const QString& fileName) {
-    const QImage& background = skin(fileName);
+namespace {
+
+void paintStretched(QWidget& widget, const QImage& background) {
     if (background.isNull())
         return;
     QPainter p(&widget);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(widget.rect(), background);
+}
+
+} // namespace
+
+void ScreenChrome::paintSkin(QWidget& widget, const QString& fileName) {
+    paintStretched(widget, skin(fileName));
+}
+
+void ScreenChrome::paintSkinUncached(QWidget& widget, const QString& fileName) {
+    const CTessalyApp* app = CTessalyApp::instance();
+    if (!app)
+        return;
+    const QString path = app->m_skinFolder + fileName;
+    const auto cached = skinCache().constFind(path);
+    paintStretched(widget, cached != skinCache().constEnd() ? cached.value() : QImage(path));
 }
 
 bool ScreenChrome::swallowEnterEscape(QKeyEvent* event) {
