@@ -41,10 +41,12 @@ public:
     static void setResourceRootForTesting(const QString& root);
     static QString resourceRoot();
 
+    // Decodes with the decoder the type or file suffix names ("BITMAP", "bmp",
+    // "PNG" ...), or by the contents when that fails; null when neither can.
+    static QImage decode(QIODevice& device, const QString& type);
+
 private:
     static void registerResources();
-    // Decodes with the type's decoder, or by the contents when that fails.
-    static QImage decode(QIODevice& device, const QString& type);
 
     QByteArray m_data;
 };

@@ -3,6 +3,7 @@
 #include "ButtonLooks.h"
 #include "SharedFonts.h"
 
+#include <QBuffer>
 #include <QPainter>
 
 CGdipButton::CGdipButton(QWidget* parent) : QAbstractButton(parent) {
@@ -17,16 +18,38 @@ CGdipButton::CGdipButton(QWidget* parent) : QAbstractButton(parent) {
     });
 }
 
+bool CGdipButton::Picture::load(int id, const QString& pictureType) {
+    CGdiPlusBitmapResource resource;
+    if (!resource.Load(id, pictureType)) {
+        *this = Picture();
+        return false;
+    }
+    bytes = resource.data();
+    type = pictureType;
+    size = resource.size();
+    decoded = resource.image();
+    return true;
+}
+
+QImage CGdipButton::Picture::image() const {
+    if (!decoded.isNull() || bytes.isEmpty())
+        return decoded;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return CGdiPlusBitmapResource::decode(buffer, type);
+}
+
 bool CGdipButton::LoadStdImage(int id, const QString& type) {
     forgetLooks();
-    const bool ok = m_stdImage.Load(id, type);
+    const bool ok = m_stdImage.load(id, type);
     update();
     return ok;
 }
 
 bool CGdipButton::LoadAltImage(int id, const QString& type) {
     forgetLooks();
-    const bool ok = m_altImage.Load(id, type);
+    const bool ok = m_altImage.load(id, type);
     update();
     return ok;
 }
@@ -77,8 +100,14 @@ const QImage& CGdipButton::look(Look which) {
     // show their standard look, and a screen full of big buttons would
     // otherwise hold seven full-size copies of each picture from the start.
     QImage& cached = m_looks[which];
-    if (cached.isNull())
+    if (cached.isNull()) {
         cached = renderedLook(which);
+        // The decoded pictures served the first look; the bytes stay for the
+        // rare look still to come (hover, pressed), so a big button holds
+        // one full-size picture instead of two.
+        m_stdImage.decoded = QImage();
+        m_altImage.decoded = QImage();
+    }
     return cached;
 }
 
@@ -89,7 +118,7 @@ QImage CGdipButton::renderedLook(Look which) const {
     const bool alternate =
         (which == LookAltStandard || which == LookAltPressed || which == LookAltHover) &&
         hasAltImage();
-    const QImage& picture = alternate ? m_altImage.image() : m_stdImage.image();
+    const QImage picture = alternate ? m_altImage.image() : m_stdImage.image();
     const QSize s = size();
     const QPoint origin(0, 0);
     switch (which) {
@@ -146,6 +175,6 @@ void CGdipButton::resizeEvent(QResizeEvent* event) {
 
 QSize CGdipButton::sizeHint() const {
     if (!m_stdImage.isNull())
-        return m_stdImage.size();
+        return m_stdImage.size;
     return QSize(80, 30);
 }

@@ -79,8 +79,22 @@ private:
     const QImage& look(Look which);
     QImage renderedLook(Look which) const;
 
-    CGdiPlusBitmapResource m_stdImage;
-    CGdiPlusBitmapResource m_altImage;
+    // A picture as its resource bytes, with its decoded form only until the
+    // first look is drawn from it.
+    struct Picture {
+        QByteArray bytes;
+        QString type;
+        QSize size;
+        QImage decoded;
+
+        bool load(int id, const QString& pictureType);
+        bool isNull() const { return bytes.isEmpty(); }
+        // The decoded picture, decoding the bytes again when it was let go.
+        QImage image() const;
+    };
+
+    Picture m_stdImage;
+    Picture m_altImage;
     std::array<QImage, LookCount> m_looks; // null until first shown
 
     bool m_toggleMode = false;

@@ -1,7 +1,10 @@
 #include "ScreenChrome.h"
 
+#include "CGdiPlusBitmapResource.h"
 #include "CTessalyApp.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
@@ -20,6 +23,13 @@ QHash<QString, QImage>& skinCache() {
     return cache;
 }
 
+QImage readSkin(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return CGdiPlusBitmapResource::decode(file, QFileInfo(path).suffix());
+}
+
 } // namespace
 
 const QImage& ScreenChrome::skin(const QString& fileName) {
@@ -30,7 +40,7 @@ const QImage& ScreenChrome::skin(const QString& fileName) {
     const QString path = app->m_skinFolder + fileName;
     auto found = skinCache().find(path);
     if (found == skinCache().end())
-        found = skinCache().insert(path, QImage(path));
+        found = skinCache().insert(path, readSkin(path));
     return found.value();
 }
 
@@ -56,7 +66,7 @@ void ScreenChrome::paintSkinUncached(QWidget& widget, const QString& fileName) {
         return;
     const QString path = app->m_skinFolder + fileName;
     const auto cached = skinCache().constFind(path);
-    paintStretched(widget, cached != skinCache().constEnd() ? cached.value() : QImage(path));
+    paintStretched(widget, cached != skinCache().constEnd() ? cached.value() : readSkin(path));
 }
 
 bool ScreenChrome::swallowEnterEscape(QKeyEvent* event) {
