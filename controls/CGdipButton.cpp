@@ -98,7 +98,7 @@ void CGdipButton::forgetLooks() {
 const QImage& CGdipButton::look(Look which) {
     // Each look is drawn the first time it is shown: most buttons only ever
     // show their standard look, and a screen full of big buttons would
-    // otherwise hold seven full-size copies of each picture from the start.
+    // otherwise hold every look of every picture from the start.
     QImage& cached = m_looks[which];
     if (cached.isNull()) {
         cached = renderedLook(which);

@@ -30,6 +30,14 @@ QImage readSkin(const QString& path) {
     return CGdiPlusBitmapResource::decode(file, QFileInfo(path).suffix());
 }
 
+void paintStretched(QWidget& widget, const QImage& background) {
+    if (background.isNull())
+        return;
+    QPainter p(&widget);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(widget.rect(), background);
+}
+
 } // namespace
 
 const QImage& ScreenChrome::skin(const QString& fileName) {
@@ -43,18 +51,6 @@ const QImage& ScreenChrome::skin(const QString& fileName) {
         found = skinCache().insert(path, readSkin(path));
     return found.value();
 }
-
-namespace {
-
-void paintStretched(QWidget& widget, const QImage& background) {
-    if (background.isNull())
-        return;
-    QPainter p(&widget);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(widget.rect(), background);
-}
-
-} // namespace
 
 void ScreenChrome::paintSkin(QWidget& widget, const QString& fileName) {
     paintStretched(widget, skin(fileName));
