@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +19,7 @@ std::function<void()>& beforeRenameHook() {
     return hook;
 }
 
-const QRegularExpression& temporaryPattern() {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.velatrix-new-\\d+$"));
-    return pattern;
-}
+constexpr QLatin1String kTemporaryMark(".velatrix-new-");
 
 bool setError(QString* error, const QString& text) {
     if (error)
@@ -65,7 +62,17 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* er
 }
 
 bool AtomicFile::isTemporaryName(const QString& fileName) {
-    return temporaryPattern().match(fileName).hasMatch();
+    // ".<name>.velatrix-new-<digits>", name not empty. Checked by hand: it runs
+    // at every start, where a regular expression engine would be loaded and
+    // compiled for this one test.
+    if (!fileName.startsWith('.'))
+        return false;
+    const qsizetype mark = fileName.lastIndexOf(kTemporaryMark);
+    if (mark < 2)
+        return false;
+    const QStringView digits = QStringView(fileName).mid(mark + kTemporaryMark.size());
+    return !digits.isEmpty() &&
+           std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
 }
 
 int AtomicFile::removeStale(const QString& folder) {

@@ -2,7 +2,11 @@
 
 #include "VelatrixResources.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+
+#include <utility>
 
 namespace {
 
@@ -18,13 +22,38 @@ bool CGdiPlusBitmapResource::Load(int id, const QString& type) {
     m_data = resourceData(id, type);
     if (m_data.isEmpty())
         return false;
-    QImage decoded;
-    if (!decoded.loadFromData(m_data)) {
+    QBuffer buffer(&m_data);
+    buffer.open(QIODevice::ReadOnly);
+    QImage decoded = decode(buffer, type);
+    if (decoded.isNull()) {
         m_data.clear();
         return false;
     }
-    m_image = decoded.convertToFormat(QImage::Format_ARGB32);
+    // Converted in place: a full-screen picture is not held twice.
+    m_image = std::move(decoded).convertToFormat(QImage::Format_ARGB32);
     return true;
+}
+
+QImage CGdiPlusBitmapResource::decode(QIODevice& device, const QString& type) {
+    // The type names the decoder. Guessing from the contents would load every
+    // image-format plug-in into the process to ask each whether it knows the
+    // bytes; that is left for a picture its type does not describe.
+    QImageReader reader(&device, extensionOf(type).toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull() && device.seek(0)) {
+        QImageReader anyFormat(&device);
+        image = anyFormat.read();
+    }
+    return image;
+}
+
+QImage CGdiPlusBitmapResource::picture(int id, const QString& type) {
+    registerResources();
+    QFile file(resourcePath(id, type));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return decode(file, type);
 }
 
 QString CGdiPlusBitmapResource::extensionOf(const QString& type) {
@@ -42,11 +71,15 @@ QString CGdiPlusBitmapResource::resourcePath(int id, const QString& type) {
     return root() + type.toUpper() + '/' + QString::number(id) + '.' + extensionOf(type);
 }
 
-QByteArray CGdiPlusBitmapResource::resourceData(int id, const QString& type) {
+void CGdiPlusBitmapResource::registerResources() {
     // The pictures live in a static library; make sure they are registered before
     // the first look-up, whoever comes first.
     static const bool registered = (velatrixInitResources(), true);
     Q_UNUSED(registered);
+}
+
+QByteArray CGdiPlusBitmapResource::resourceData(int id, const QString& type) {
+    registerResources();
     QFile file(resourcePath(id, type));
     if (!file.open(QIODevice::ReadOnly))
         return {};

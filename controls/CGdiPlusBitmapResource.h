@@ -3,7 +3,10 @@
 #include "CGdiPlusBitmap.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
+
+class QIODevice;
 
 // A picture loaded from the program's embedded resources, addressed the way the
 // screens address them: a numeric id and a type ("PNG", "BITMAP", "GIF"). The
@@ -28,12 +31,22 @@ public:
     static QString resourcePath(int id, const QString& type);
     // Bytes of a resource; empty when it is missing.
     static QByteArray resourceData(int id, const QString& type);
+    // A resource decoded straight from the resource file, in the format its
+    // decoder gives (no conversion, no second copy of the bytes); null when
+    // missing or not decodable. For a large picture kept by its screen.
+    static QImage picture(int id, const QString& type);
 
     // Where the resources are looked up, ":/res/" by default. Tests point it at a
     // folder of fixture pictures laid out the same way ("<root>PNG/413.png").
     static void setResourceRootForTesting(const QString& root);
     static QString resourceRoot();
 
+    // Decodes with the decoder the type or file suffix names ("BITMAP", "bmp",
+    // "PNG" ...), or by the contents when that fails; null when neither can.
+    static QImage decode(QIODevice& device, const QString& type);
+
 private:
+    static void registerResources();
+
     QByteArray m_data;
 };

@@ -3,6 +3,7 @@
 #include "ButtonLooks.h"
 #include "SharedFonts.h"
 
+#include <QBuffer>
 #include <QPainter>
 
 CGdipButton::CGdipButton(QWidget* parent) : QAbstractButton(parent) {
@@ -17,16 +18,38 @@ CGdipButton::CGdipButton(QWidget* parent) : QAbstractButton(parent) {
     });
 }
 
+bool CGdipButton::Picture::load(int id, const QString& pictureType) {
+    CGdiPlusBitmapResource resource;
+    if (!resource.Load(id, pictureType)) {
+        *this = Picture();
+        return false;
+    }
+    bytes = resource.data();
+    type = pictureType;
+    size = resource.size();
+    decoded = resource.image();
+    return true;
+}
+
+QImage CGdipButton::Picture::image() const {
+    if (!decoded.isNull() || bytes.isEmpty())
+        return decoded;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return CGdiPlusBitmapResource::decode(buffer, type);
+}
+
 bool CGdipButton::LoadStdImage(int id, const QString& type) {
-    m_looksPrepared = false;
-    const bool ok = m_stdImage.Load(id, type);
+    forgetLooks();
+    const bool ok = m_stdImage.load(id, type);
     update();
     return ok;
 }
 
 bool CGdipButton::LoadAltImage(int id, const QString& type) {
-    m_looksPrepared = false;
-    const bool ok = m_altImage.Load(id, type);
+    forgetLooks();
+    const bool ok = m_altImage.load(id, type);
     update();
     return ok;
 }
@@ -67,40 +90,58 @@ CGdipButton::Look CGdipButton::currentLook() const {
     return m_toggled ? LookAltStandard : LookStandard;
 }
 
-void CGdipButton::prepareLooks() {
-    m_looksPrepared = true;
+void CGdipButton::forgetLooks() {
     for (QImage& look : m_looks)
         look = QImage();
-    if (m_stdImage.isNull())
-        return;
+}
+
+const QImage& CGdipButton::look(Look which) {
+    // Each look is drawn the first time it is shown: most buttons only ever
+    // show their standard look, and a screen full of big buttons would
+    // otherwise hold every look of every picture from the start.
+    QImage& cached = m_looks[which];
+    if (cached.isNull()) {
+        cached = renderedLook(which);
+        // The decoded pictures served the first look; the bytes stay for the
+        // rare look still to come (hover, pressed), so a big button holds
+        // one full-size picture instead of two.
+        m_stdImage.decoded = QImage();
+        m_altImage.decoded = QImage();
+    }
+    return cached;
+}
+
+QImage CGdipButton::renderedLook(Look which) const {
     using namespace ButtonLooks;
+    // Toggling needs an alternate picture, so without one the alternate looks
+    // are never chosen; they stay valid anyway, as the standard ones.
+    const bool alternate =
+        (which == LookAltStandard || which == LookAltPressed || which == LookAltHover) &&
+        hasAltImage();
+    const QImage picture = alternate ? m_altImage.image() : m_stdImage.image();
     const QSize s = size();
     const QPoint origin(0, 0);
-    const QPoint pressed(1, 1);
-    m_looks[LookStandard] = renderLook(m_stdImage.image(), s, origin);
-    m_looks[LookPressed] = renderLook(m_stdImage.image(), s, pressed);
-    m_looks[LookHover] = renderLook(m_stdImage.image(), s, origin, hoverPixel);
-    m_looks[LookDisabled] = renderLook(m_stdImage.image(), s, origin, disabledPixel);
-    if (hasAltImage()) {
-        m_looks[LookAltStandard] = renderLook(m_altImage.image(), s, origin);
-        m_looks[LookAltPressed] = renderLook(m_altImage.image(), s, pressed);
-        m_looks[LookAltHover] = renderLook(m_altImage.image(), s, origin, hoverPixel);
-    } else {
-        // Toggling needs an alternate picture, so these are never chosen; keep
-        // them valid anyway.
-        m_looks[LookAltStandard] = m_looks[LookStandard];
-        m_looks[LookAltPressed] = m_looks[LookPressed];
-        m_looks[LookAltHover] = m_looks[LookHover];
+    switch (which) {
+    case LookPressed:
+    case LookAltPressed:
+        return renderLook(picture, s, QPoint(1, 1));
+    case LookHover:
+    case LookAltHover:
+        return renderLook(picture, s, origin, hoverPixel);
+    case LookDisabled:
+        return renderLook(picture, s, origin, disabledPixel);
+    default:
+        return renderLook(picture, s, origin);
     }
 }
 
 void CGdipButton::paintEvent(QPaintEvent*) {
-    if (!m_looksPrepared)
-        prepareLooks();
     QPainter p(this);
-    const Look look = currentLook();
-    if (look != LookCount && !m_looks[look].isNull())
-        p.drawImage(0, 0, m_looks[look]);
+    if (const Look shown = currentLook(); shown != LookCount) {
+        const QImage& picture = look(shown);
+        if (!picture.isNull())
+            p.drawImage(0, 0, picture);
+    }
 
     if (m_label.isEmpty())
         return;
@@ -128,12 +169,12 @@ void CGdipButton::leaveEvent(QEvent* event) {
 }
 
 void CGdipButton::resizeEvent(QResizeEvent* event) {
-    m_looksPrepared = false;
+    forgetLooks();
     QAbstractButton::resizeEvent(event);
 }
 
 QSize CGdipButton::sizeHint() const {
     if (!m_stdImage.isNull())
-        return m_stdImage.size();
+        return m_stdImage.size;
     return QSize(80, 30);
 }

@@ -74,12 +74,28 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void prepareLooks();
+    void forgetLooks();
+    // The look at the button's size, drawn on first use and kept.
+    const QImage& look(Look which);
+    QImage renderedLook(Look which) const;
 
-    CGdiPlusBitmapResource m_stdImage;
-    CGdiPlusBitmapResource m_altImage;
-    std::array<QImage, LookCount> m_looks;
-    bool m_looksPrepared = false;
+    // A picture as its resource bytes, with its decoded form only until the
+    // first look is drawn from it.
+    struct Picture {
+        QByteArray bytes;
+        QString type;
+        QSize size;
+        QImage decoded;
+
+        bool load(int id, const QString& pictureType);
+        bool isNull() const { return bytes.isEmpty(); }
+        // The decoded picture, decoding the bytes again when it was let go.
+        QImage image() const;
+    };
+
+    Picture m_stdImage;
+    Picture m_altImage;
+    std::array<QImage, LookCount> m_looks; // null until first shown
 
     bool m_toggleMode = false;
     bool m_toggled = false;

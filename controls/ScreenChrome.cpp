@@ -1,7 +1,10 @@
 #include "ScreenChrome.h"
 
+#include "CGdiPlusBitmapResource.h"
 #include "CTessalyApp.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
@@ -20,6 +23,21 @@ QHash<QString, QImage>& skinCache() {
     return cache;
 }
 
+QImage readSkin(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return CGdiPlusBitmapResource::decode(file, QFileInfo(path).suffix());
+}
+
+void paintStretched(QWidget& widget, const QImage& background) {
+    if (background.isNull())
+        return;
+    QPainter p(&widget);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(widget.rect(), background);
+}
+
 } // namespace
 
 const QImage& ScreenChrome::skin(const QString& fileName) {
@@ -30,17 +48,21 @@ const QImage& ScreenChrome::skin(const QString& fileName) {
     const QString path = app->m_skinFolder + fileName;
     auto found = skinCache().find(path);
     if (found == skinCache().end())
-        found = skinCache().insert(path, QImage(path));
+        found = skinCache().insert(path, readSkin(path));
     return found.value();
 }
 
 void ScreenChrome::paintSkin(QWidget& widget, const QString& fileName) {
-    const QImage& background = skin(fileName);
-    if (background.isNull())
+    paintStretched(widget, skin(fileName));
+}
+
+void ScreenChrome::paintSkinUncached(QWidget& widget, const QString& fileName) {
+    const CTessalyApp* app = CTessalyApp::instance();
+    if (!app)
         return;
-    QPainter p(&widget);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(widget.rect(), background);
+    const QString path = app->m_skinFolder + fileName;
+    const auto cached = skinCache().constFind(path);
+    paintStretched(widget, cached != skinCache().constEnd() ? cached.value() : readSkin(path));
 }
 
 bool ScreenChrome::swallowEnterEscape(QKeyEvent* event) {

@@ -15,6 +15,11 @@ public:
     // the picture is missing or unreadable. Call from paintEvent: the picture
     // is read and decoded on its first use only (per skin folder and name).
     static void paintSkin(QWidget& widget, const QString& fileName);
+    // The same picture read for this paint only and let go afterwards: for a
+    // window that paints itself once and is then shown from its own backing
+    // store (the full-screen background behind the start page), so that a
+    // decoded full-screen picture is not held for the whole run.
+    static void paintSkinUncached(QWidget& widget, const QString& fileName);
 
     // The decoded picture paintSkin draws; null when missing or unreadable.
     static const QImage& skin(const QString& fileName);

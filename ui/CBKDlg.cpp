@@ -24,7 +24,8 @@ CBKDlg::CBKDlg(QWidget* parent, ScreenServices services)
 CBKDlg::~CBKDlg() = default;
 
 void CBKDlg::paintEvent(QPaintEvent*) {
-    ScreenChrome::paintSkin(*this, QStringLiteral("home_bk.bmp"));
+    // Painted once: exposures are served from the window's backing store.
+    ScreenChrome::paintSkinUncached(*this, QStringLiteral("home_bk.bmp"));
     if (!m_painted) {
         m_painted = true;
         // After this paint reaches the screen, not inside it.

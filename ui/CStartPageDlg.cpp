@@ -49,9 +49,9 @@ CStartPageDlg::CStartPageDlg(QWidget* parent, ScreenServices services)
     setObjectName(QStringLiteral("CStartPageDlg"));
     CurrentMember::set(&m_currentMember);
     // The page has a fixed size and sits in the middle of the background window.
-    CGdiPlusBitmapResource background;
-    if (background.Load(439, QStringLiteral("BITMAP")))
-        m_background = QPixmap::fromImage(background.image());
+    // Its picture is opaque: kept as decoded, handed over without a copy.
+    m_background =
+        QPixmap::fromImage(CGdiPlusBitmapResource::picture(439, QStringLiteral("BITMAP")));
     resize(kWidth, kHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize s = screen->size();

@@ -171,6 +171,31 @@ TEST(TextLookup, DamagedLanguageFileIsNamedOnceAndKept) {
     EXPECT_TRUE(f.tips.isEmpty());
 }
 
+// What a write leaves behind when killed is cleared at the next start; no
+// file of the station's own may look like it.
+TEST(AtomicFile, OnlyItsOwnTemporaryNamesCountAsLeftovers) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {".Setup.ini.velatrix-new-4242", true},
+        {".a.velatrix-new-1", true},
+        {"...velatrix-new-7", true}, // the target is named "."
+        {"..velatrix-new-7", false},
+        {".x.velatrix-new-12.velatrix-new-3", true},
+        {".velatrix-new-42", false}, // no name before the mark
+        {"Setup.ini.velatrix-new-42", false},
+        {".Setup.ini.velatrix-new-", false},
+        {".Setup.ini.velatrix-new-42a", false},
+        {".Setup.ini.velatrix-new-42.bak", false},
+        {".Setup.ini", false},
+        {"Setup.ini", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AtomicFile::isTemporaryName(QString::fromUtf8(c.name)), c.temporary) << c.name;
+}
+
 // The core names the missing folder and leaves the telling to the screen.
 TEST(Workspace, MissingIconsFolderIsNamed) {
     AppFixture f;

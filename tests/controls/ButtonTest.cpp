@@ -1,8 +1,10 @@
 #include "ButtonLooks.h"
+#include "CGdiPlusBitmapResource.h"
 #include "CGdipButton.h"
 #include "FixtureResources.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -160,6 +162,47 @@ TEST_F(ButtonTest, MissingPictureShowsOnlyTheLabelAndStillClicks) {
         QApplication::sendEvent(button, &event);
     }
     EXPECT_EQ(clicked.count(), 3);
+}
+
+// Looks are drawn when first shown; one drawn before a resize must not be
+// shown afterwards at its old size.
+TEST_F(ButtonTest, LooksFollowTheButtonAfterAResize) {
+    ASSERT_TRUE(button->LoadStdImage(413));
+    hover();
+    EXPECT_EQ(pixel(5, 5), ButtonLooks::hoverPixel(kStdBody));
+    button->resize(80, 40); // the picture is stretched over the new size
+    EXPECT_EQ(pixel(60, 30), ButtonLooks::hoverPixel(kStdBody));
+    button->setDown(true);
+    EXPECT_EQ(pixel(0, 0), kParent);
+    EXPECT_EQ(pixel(70, 35), kStdBody);
+}
+
+// A picture is decoded by its type; bytes of another format under that type
+// still show rather than being lost.
+TEST(PictureResource, TypeNamesTheDecoderAndTheContentsDecideWhenItIsWrong) {
+    FixtureResources resources;
+    resources.addPicture(430, "BITMAP", picture(kStdBody, kStdCorner));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture(kAltBody, kStdCorner).save(&buffer, "PNG");
+    resources.addData(431, "BITMAP", png);
+    resources.addData(432, "PNG", "not a picture");
+
+    for (int id : {430, 431}) {
+        CGdiPlusBitmapResource loaded;
+        ASSERT_TRUE(loaded.Load(id, "BITMAP")) << id;
+        EXPECT_EQ(loaded.image().format(), QImage::Format_ARGB32);
+        EXPECT_EQ(loaded.image().pixel(0, 0), kStdCorner) << id;
+        const QImage kept = CGdiPlusBitmapResource::picture(id, "BITMAP");
+        EXPECT_EQ(kept.size(), QSize(40, 20)) << id;
+        EXPECT_EQ(kept.pixel(5, 5), id == 430 ? kStdBody : kAltBody);
+    }
+    CGdiPlusBitmapResource damaged;
+    EXPECT_FALSE(damaged.Load(432, "PNG"));
+    EXPECT_TRUE(damaged.data().isEmpty());
+    EXPECT_TRUE(CGdiPlusBitmapResource::picture(432, "PNG").isNull());
+    EXPECT_TRUE(CGdiPlusBitmapResource::picture(433, "PNG").isNull());
 }
 
 TEST_F(ButtonTest, DefaultLanguageKeepsTheWidgetFont) {
