@@ -2,6 +2,7 @@
 
 #include "CGdipButton.h"
 #include "ViewerGeometry.h"
+#include "ViewerIds.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -14,12 +15,12 @@ ZoomingViewer::ZoomingViewer(QWidget* parent) : QDialog(parent) {
     setModal(true);
 
     m_area = new QWidget(this);
-    m_area->setObjectName(QStringLiteral("1264"));
+    m_area->setObjectName(QString::number(ViewerIds::kPictureArea));
     // The viewer itself paints the area and takes its mouse.
     m_area->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_close = new CGdipButton(this);
-    m_close->setObjectName(QStringLiteral("1009"));
+    m_close->setObjectName(QString::number(ViewerIds::kClose));
     m_close->LoadStdImage(351);
     connect(m_close, &CGdipButton::clicked, this, &QDialog::reject);
 

@@ -5,6 +5,7 @@
 #include "CTessalyApp.h"
 #include "DataPaths.h"
 #include "PageExport.h"
+#include "ProgressIds.h"
 #include "ScreenParts.h"
 #include "SharedFonts.h"
 #include "TextLookup.h"
@@ -54,13 +55,14 @@ void CProgressDlg::build(VisitSeries::Series series) {
 
     const int language = SharedFonts::currentLanguage();
     const int x = CProgressPage::kPageSize.width() + (kButtonColumn - kButtonWidth) / 2;
-    m_print = ScreenParts::button(area, 1208, 402, QRect(x, 60, kButtonWidth, kButtonHeight));
+    m_print = ScreenParts::button(area, ProgressIds::kPrint, 402,
+                                  QRect(x, 60, kButtonWidth, kButtonHeight));
     m_print->SetText(TextLookup::text("IDS_PRINT"), language, 0.4, 0, 18, AlignLeft, kInk, 0);
     m_pdf = ScreenParts::button(area, 0, 402, QRect(x, 120, kButtonWidth, kButtonHeight));
     m_pdf->setObjectName(QStringLiteral("exportPdf"));
     m_pdf->SetText(QStringLiteral("PDF"), language, 0.4, 0, 18, AlignLeft, kInk, 0);
     m_close = ScreenParts::button(
-        area, 1207, 412,
+        area, ProgressIds::kClose, 412,
         QRect(x, kClientSize.height() - kButtonHeight - 16, kButtonWidth, kButtonHeight),
         TextLookup::text("IDS_CLOSE"), QColor(80, 80, 80));
     connect(m_print, &QAbstractButton::clicked, this, &CProgressDlg::OnPrint);

@@ -2,6 +2,7 @@
 #include "CImageViewDlg.h"
 #include "CVideoViewDlg.h"
 #include "ComparisonFakes.h"
+#include "ViewerIds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,8 +63,10 @@ TEST_F(ViewerTest, WheelZoomsBetweenItsLimitsAndKeepsTheWindowCentred) {
     EXPECT_EQ(viewer.geometry().center(), screenRect().center());
 
     // The picture area and the close button follow every size.
-    EXPECT_EQ(viewer.findChild<QWidget*>("1264")->geometry(), viewer.rect());
-    EXPECT_EQ(viewer.findChild<CGdipButton*>("1009")->geometry(), QRect(1880, 2, 38, 38));
+    EXPECT_EQ(viewer.findChild<QWidget*>(QString::number(ViewerIds::kPictureArea))->geometry(),
+              viewer.rect());
+    EXPECT_EQ(viewer.findChild<CGdipButton*>(QString::number(ViewerIds::kClose))->geometry(),
+              QRect(1880, 2, 38, 38));
 }
 
 TEST_F(ViewerTest, VideoViewerZoomsLikeTheImageViewer) {
@@ -94,7 +97,7 @@ TEST_F(ViewerTest, DraggingMovesTheWindowWithTheGrabPointAndKeepsItsSize) {
 TEST_F(ViewerTest, CloseButtonClosesTheViewer) {
     CImageViewDlg viewer(colourPicture({0, 255, 0}));
     viewer.show();
-    viewer.findChild<CGdipButton*>("1009")->click();
+    viewer.findChild<CGdipButton*>(QString::number(ViewerIds::kClose))->click();
     EXPECT_FALSE(viewer.isVisible());
     EXPECT_EQ(viewer.result(), QDialog::Rejected);
 }
