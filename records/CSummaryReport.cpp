@@ -11,6 +11,7 @@
 #include "ProductTable.h"
 #include "ReportPaths.h"
 #include "ReportStore.h"
+#include "ScreenChrome.h"
 #include "ScreenParts.h"
 #include "SharedFonts.h"
 #include "SkinItem.h"
@@ -121,8 +122,9 @@ CSummaryReport::CSummaryReport(int fromHistory, const ItemResults& items, QWidge
         if (visitTime.isValid())
             m_reportTime = visitTime;
     }
-    if (const CTessalyApp* app = CTessalyApp::instance())
-        m_background = QImage(app->m_skinFolder + QStringLiteral("report_bk.bmp"));
+    // Read once per run: every opened visit draws the same page background.
+    if (CTessalyApp::instance())
+        m_background = ScreenChrome::skin(QStringLiteral("report_bk.bmp"));
 
     buildControls();
     setTexts();
