@@ -12,6 +12,17 @@ constexpr int kNumberAttempts = 100;
 
 RecordTable::RecordTable(QString noun) : m_noun(std::move(noun)) {}
 
+bool RecordTable::open(const DataStore& store, const QString& path, DataConnection::Kind kind) {
+    if (!store.isServer())
+        return open(path, kind);
+    if (!m_db.Connect(store, kind, path)) {
+        m_error = m_db.lastError();
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
 bool RecordTable::open(const QString& path, DataConnection::Kind kind) {
     if (!DataConnection::EnsureFile(path, kind, &m_error))
         return false;
@@ -90,22 +101,43 @@ DataResult RecordTable::store(const QString& picturePath) {
     return DataResult::Ok;
 }
 
+DataResult RecordTable::changedElsewhere(const QString& number) {
+    m_db.CloseQuery();
+    m_error = QStringLiteral("%1 %2 was changed on another station").arg(m_noun, number);
+    return DataResult::ChangedElsewhere;
+}
+
 DataResult RecordTable::addRow(QString& number, const WriteFields& write,
                                const QString& picturePath) {
-    if (const DataResult result = claimFreeNumber(number); result != DataResult::Ok)
-        return result;
-    m_db.AddNew();
-    m_db.SetField(QStringLiteral("Number"), number);
-    write(m_db);
-    return store(picturePath);
+    for (int attempt = 0;; ++attempt) {
+        if (const DataResult result = claimFreeNumber(number); result != DataResult::Ok)
+            return result;
+        m_db.AddNew();
+        m_db.SetField(QStringLiteral("Number"), number);
+        write(m_db);
+        const DataResult result = store(picturePath);
+        // Another station stored this number between the check and the
+        // insert: the next number, as if the check had seen it.
+        if (result != DataResult::StoreFailed || !m_db.duplicateNumber() ||
+            attempt == kNumberAttempts)
+            return result;
+        number = RecordNumber::next();
+    }
 }
 
 DataResult RecordTable::changeRow(const QString& number, const WriteFields& write,
-                                  const QString& picturePath) {
-    if (const DataResult result = findByNumber(number); result != DataResult::Ok)
-        return result;
+                                  const QString& picturePath, qint64 readVersion) {
+    if (const DataResult result = findByNumber(number); result != DataResult::Ok) {
+        // A row read with a version and now gone was deleted on another station.
+        return result == DataResult::NotFound && readVersion != 0 ? changedElsewhere(number)
+                                                                  : result;
+    }
+    if (readVersion != 0 && m_db.RowVersion() != readVersion)
+        return changedElsewhere(number);
     write(m_db);
-    return store(picturePath);
+    const DataResult result = store(picturePath);
+    return result == DataResult::StoreFailed && m_db.changedElsewhere() ? changedElsewhere(number)
+                                                                        : result;
 }
 
 DataResult RecordTable::removeRow(const QString& number) {
