@@ -524,6 +524,31 @@ bool DataConnection::ImportPicture(const QString& source) {
     return true;
 }
 
+QByteArray DataConnection::PictureBytes() const {
+    const QVariant value = currentValue(QStringLiteral("Photo"));
+    return value.isNull() ? QByteArray() : value.toByteArray();
+}
+
+void DataConnection::SetPictureBytes(const QByteArray& bytes) {
+    m_pending.insert(QStringLiteral("Photo"), bytes);
+}
+
+bool DataConnection::Begin() {
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    return db.transaction() || failFrom(db.lastError());
+}
+
+bool DataConnection::Commit() {
+    finishRead();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    return db.commit() || failFrom(db.lastError());
+}
+
+void DataConnection::Rollback() {
+    finishRead();
+    QSqlDatabase::database(m_connectionName, false).rollback();
+}
+
 bool DataConnection::AddNew() {
     if (!m_query)
         return fail(QStringLiteral("no open result"));

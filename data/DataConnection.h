@@ -117,6 +117,18 @@ public:
     // row's picture is then left as it was.
     bool ImportPicture(const QString& source);
 
+    // The current row's picture bytes as stored (empty when it has none), and
+    // the picture to store with the current or new row by Update(): what a
+    // copy between two stores moves without a file in between.
+    QByteArray PictureBytes() const;
+    void SetPictureBytes(const QByteArray& bytes);
+
+    // One transaction around many writes (a copy of a whole table): Commit()
+    // stores them at once, and a failure before it leaves none of them.
+    bool Begin();
+    bool Commit();
+    void Rollback();
+
     // Starts a new row, stored by Update(). Needs an open result.
     bool AddNew();
     // Sets a column of the current or new row; stored by Update().

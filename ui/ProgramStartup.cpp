@@ -13,6 +13,7 @@
 #include "ReportStore.h"
 #include "ScreenServices.h"
 #include "SingleInstance.h"
+#include "StoreStartup.h"
 #include "V4l2CameraSystem.h"
 #include "VelatrixResources.h"
 #include "Workspace.h"
@@ -76,6 +77,9 @@ int ProgramStartup::run(const QString& programFolder) {
             ReportStore::removeStaleStaging(app.m_userDataFolder + QStringLiteral("Reports")))
         std::fprintf(stderr, "velatrix: %d unfinished visit save(s) cleared from Reports\n",
                      unfinished);
+    // A station on the salon's server waits here, with Retry, until it answers.
+    if (!StoreStartup::waitUntilReachable(app))
+        return 1;
     V4l2CameraSystem cameras;
     ScreenServices services;
     services.cameraSystem = &cameras;

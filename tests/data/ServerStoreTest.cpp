@@ -8,6 +8,7 @@
 #include "PostgresServer.h"
 #include "ProductTable.h"
 #include "ServerSchema.h"
+#include "StoreStartup.h"
 #include "TempProgramFolder.h"
 
 #include <QDirIterator>
@@ -260,6 +261,30 @@ TEST_F(ServerStoreTest, ServerAwayIsReportedByServiceWithoutThePassword) {
 
     ASSERT_TRUE(server.start()) << server.failure().toStdString();
     EXPECT_TRUE(table.open()) << table.lastError().toStdString();
+}
+
+TEST_F(ServerStoreTest, StartWaitsWithRetryUntilTheServerAnswers) {
+    folder.copy("Language");
+    ASSERT_TRUE(IniFile::write(app->settingsFile(), "setup", "language", "2")); // English
+    ASSERT_TRUE(server.stop());
+    QStringList asked;
+    app->setConfirmHandler([&](const QString& message, const QString& first, const QString&) {
+        asked << message;
+        EXPECT_EQ(first, "Retry");
+        // The operator gives up the first time; the second time the server is back.
+        if (asked.size() == 2) {
+            EXPECT_TRUE(server.start()) << server.failure().toStdString();
+        }
+        return asked.size() == 1 ? 2 : 1;
+    });
+    EXPECT_FALSE(StoreStartup::waitUntilReachable(*app));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("(service ") + PostgresServer::kService + ")"))
+        << asked[0].toStdString();
+    EXPECT_FALSE(asked[0].contains(PostgresServer::kPassword));
+
+    EXPECT_TRUE(StoreStartup::waitUntilReachable(*app));
+    EXPECT_EQ(asked.size(), 2);
 }
 
 } // namespace
