@@ -194,7 +194,10 @@ function(velatrix_check_layering)
     endforeach()
 endfunction()
 
-# velatrix_test(NAME <name> SOURCES ... LIBS ... [GUI] [SERIAL] [LOCK <resource>])
+# velatrix_test(NAME <name> SOURCES ... LIBS ... [GUI] [SERIAL] [LOCK <resource>]
+#               [LABELS <label>...])
+#   LABELS  CTest labels, e.g. "postgres" for the tests that start their own
+#           PostgreSQL server (ctest -L postgres runs them alone).
 #   SERIAL  runs alone: real programs on a private X server, whose waits are
 #           for a person-sized machine, not one shared with the compile-heavy rest.
 #   Builds a GoogleTest executable and registers its tests with CTest. The
