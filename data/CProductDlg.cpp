@@ -193,8 +193,14 @@ bool CProductDlg::changeProduct(const ProductRecord& record) {
     if (m_list->GetSelectedRow() < 0)
         return false;
     const DataResult result = m_table.change(record);
-    if (!DataTips::stored(
-            result, m_table.lastError(), [this] { listAllProducts(); }, "IDS_OPEN_DATA_FAILED"))
+    // After another station's change the list shows the product as stored
+    // now; the details beside it, read before, would contradict it.
+    const auto relist = [this, result] {
+        listAllProducts();
+        if (result == DataResult::ChangedElsewhere)
+            clearProduct();
+    };
+    if (!DataTips::stored(result, m_table.lastError(), relist, "IDS_OPEN_DATA_FAILED"))
         return false;
     showProduct(record);
     listAllProducts();

@@ -232,7 +232,14 @@ bool CUserDataDlg::changeMember(const MemberRecord& record) {
         return false;
     // A change that cannot open its query shows the engine's message alone.
     const DataResult result = m_table.change(record);
-    if (!DataTips::stored(result, m_table.lastError(), [this] { listAllMembers(); }))
+    // After another station's change the list shows her as stored now; the
+    // details beside it, read before, would contradict it.
+    const auto relist = [this, result] {
+        listAllMembers();
+        if (result == DataResult::ChangedElsewhere)
+            clearMember();
+    };
+    if (!DataTips::stored(result, m_table.lastError(), relist))
         return false;
     showMember(record);
     MemberRecord stored = record;

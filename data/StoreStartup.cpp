@@ -8,6 +8,7 @@
 #include "TextLookup.h"
 
 #include <algorithm>
+#include <cstdio>
 
 bool StoreStartup::waitUntilReachable(CTessalyApp& app) {
     const DataStore store = DataStore::of(app);
@@ -23,8 +24,14 @@ bool StoreStartup::waitUntilReachable(CTessalyApp& app) {
         // schema the program cannot use is reported here too.
         if (db.Connect(store, DataConnection::Kind::Members, DataPaths::memberDatabase(app)))
             return true;
-        const QString message =
-            TextLookup::text("IDS_SERVER_AWAY").arg(store.service(), db.lastError());
+        // The whole message for whoever started us from a shell; the tip names
+        // the service itself and keeps the first line of the reason.
+        const QString why = db.lastError();
+        std::fprintf(stderr, "velatrix: %s\n", why.toLocal8Bit().constData());
+        const QString prefix = QStringLiteral("service %1: ").arg(store.service());
+        QString reason = why.startsWith(prefix) ? why.mid(prefix.size()) : why;
+        reason = reason.section(QLatin1Char('\n'), 0, 0).trimmed();
+        const QString message = TextLookup::text("IDS_SERVER_AWAY").arg(store.service(), reason);
         if (app.Confirm(message, TextLookup::text("IDS_RETRY"), TextLookup::text("IDS_CLOSE")) != 1)
             return false;
     }

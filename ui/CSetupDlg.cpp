@@ -127,7 +127,8 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     m_dataStore->setObjectName(QStringLiteral("dataStore"));
     m_dataStore->setStyleSheet(QStringLiteral("background: transparent; color: white;"));
     m_dataStore->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_dataStore->setGeometry(640, 44, kSize.width() - 860, 24);
+    // Right-aligned under the data folder line, clear of the Save button below it.
+    m_dataStore->setGeometry(640, 40, kSize.width() - 700, 20);
     const QString storeText = store.isServer()
                                   ? TextLookup::text("IDS_DATA_STORE_SERVER").arg(store.service())
                                   : TextLookup::text("IDS_DATA_STORE_LOCAL");

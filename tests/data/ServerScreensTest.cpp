@@ -11,6 +11,7 @@
 #include "TextLookup.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,9 @@ TEST(ServerScreens, ChangeAfterAnotherStationsChangeIsRefusedAndTheListReloads) 
     CUserDataDlg screen(current);
     ASSERT_EQ(screen.members().size(), 1);
     screen.list()->SetSelectedRow(0);
+    const auto* phoneValue = screen.findChild<QLabel*>("1083");
+    ASSERT_NE(phoneValue, nullptr);
+    EXPECT_EQ(phoneValue->text(), "100");
 
     // The other station changes her after this screen listed her.
     QList<MemberRecord> listed;
@@ -58,6 +62,8 @@ TEST(ServerScreens, ChangeAfterAnotherStationsChangeIsRefusedAndTheListReloads) 
     // The screen shows what the other station stored, and that is what stays.
     ASSERT_EQ(screen.members().size(), 1);
     EXPECT_EQ(screen.members().at(0).phone, "200");
+    // The details read before the other station's change are no longer shown.
+    EXPECT_TRUE(phoneValue->text().isEmpty()) << phoneValue->text().toStdString();
     QString phone;
     ASSERT_TRUE(server.psql("select phone from members", &phone, PostgresServer::kService));
     EXPECT_EQ(phone, "200");
