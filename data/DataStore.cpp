@@ -3,7 +3,9 @@
 #include "CTessalyApp.h"
 #include "IniFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QSysInfo>
 
 DataStore DataStore::postgres(const QString& service) {
     DataStore store;
@@ -54,7 +56,23 @@ bool DataStore::isValidServiceName(const QString& name) {
 
 QString DataStore::connectOptions() const {
     // Qt's driver hands these to libpq as conninfo words (";" becomes a blank).
-    return QStringLiteral("service=%1;connect_timeout=%2")
+    return QStringLiteral("service=%1;connect_timeout=%2;application_name=%3")
         .arg(m_service)
-        .arg(kConnectTimeoutSeconds);
+        .arg(kConnectTimeoutSeconds)
+        .arg(stationName());
+}
+
+QString DataStore::stationName() {
+    // Only characters a conninfo word takes as they are; the server keeps 63.
+    QString host;
+    for (const QChar c : QSysInfo::machineHostName()) {
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            host += c;
+        else if (c == QLatin1Char('-') || c == QLatin1Char('.'))
+            host += c;
+    }
+    return QStringLiteral("velatrix-%1-%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(host)
+        .left(63);
 }

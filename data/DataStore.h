@@ -44,9 +44,14 @@ public:
     // Why the settings name no usable store; empty when they do.
     QString problem() const { return m_problem; }
 
-    // The Qt SQL connect options for the server: the service, and a bounded
-    // wait for a server that does not answer.
+    // The Qt SQL connect options for the server: the service, a bounded wait
+    // for a server that does not answer, and this station's name.
     QString connectOptions() const;
+
+    // This running program among the salon's stations ("velatrix-<pid>-<host>",
+    // at most 63 characters): the server's application name of its
+    // connections, by which a station knows its own change notifications.
+    static QString stationName();
 
     // True for a service name that libpq takes as one word.
     static bool isValidServiceName(const QString& name);

@@ -2,6 +2,8 @@
 
 #include "RecordNumber.h"
 
+#include <QRandomGenerator>
+
 namespace {
 
 // A number collision means the clock handed out a number already stored;
@@ -86,8 +88,16 @@ DataResult RecordTable::claimFreeNumber(QString& number) {
             m_error = QStringLiteral("no free %1 number").arg(m_noun);
             return DataResult::StoreFailed;
         }
-        number = RecordNumber::next();
+        number = nextAfterTaken();
     }
+}
+
+QString RecordTable::nextAfterTaken() const {
+    // On the server the taken number is most likely another station's, which
+    // may be adding as fast as this one: a random step apart.
+    if (m_db.isServer())
+        return RecordNumber::skipAhead(int(QRandomGenerator::global()->bounded(1, 33)));
+    return RecordNumber::next();
 }
 
 DataResult RecordTable::store(const QString& picturePath) {
@@ -118,10 +128,10 @@ DataResult RecordTable::addRow(QString& number, const WriteFields& write,
         const DataResult result = store(picturePath);
         // Another station stored this number between the check and the
         // insert: the next number, as if the check had seen it.
-        if (result != DataResult::StoreFailed || !m_db.duplicateNumber() ||
+        if (result != DataResult::StoreFailed || !m_db.isServer() || !m_db.duplicateNumber() ||
             attempt == kNumberAttempts)
             return result;
-        number = RecordNumber::next();
+        number = nextAfterTaken();
     }
 }
 

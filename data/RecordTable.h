@@ -64,6 +64,8 @@ private:
     DataResult findByNumber(const QString& number);
     // Leaves an open (empty) result for AddNew().
     DataResult claimFreeNumber(QString& number);
+    // The number to try after a taken one.
+    QString nextAfterTaken() const;
     DataResult store(const QString& picturePath);
     DataResult changedElsewhere(const QString& number);
     DataResult openFailed();

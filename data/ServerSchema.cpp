@@ -52,6 +52,17 @@ QStringList ServerSchema::upgradeTo(int version) {
             QStringLiteral("create index products_name on products (name)"),
             QStringLiteral("create index products_model on products (model)"),
         };
+    case 3:
+        return {
+            QStringLiteral(
+                "create function velatrix_notify() returns trigger language plpgsql as $$ "
+                "begin perform pg_notify('velatrix_' || tg_table_name, "
+                "current_setting('application_name')); return null; end $$"),
+            QStringLiteral("create trigger members_notify after insert or update or delete "
+                           "on members for each statement execute function velatrix_notify()"),
+            QStringLiteral("create trigger products_notify after insert or update or delete "
+                           "on products for each statement execute function velatrix_notify()"),
+        };
     default:
         return {};
     }

@@ -11,6 +11,8 @@
 //   1  members and products: id, the local files' columns (all text; pictures
 //      as bytea), row_version; numbers unique
 //   2  indexes for the search by name and by model
+//   3  a notification on "velatrix_members" / "velatrix_products" after every
+//      statement that changes the table, naming the station (ChangeWatch)
 //
 // An upgrade runs in one transaction under a lock that every station takes
 // first, so two stations starting at once upgrade once, and one that fails
@@ -28,7 +30,7 @@
 // Threading: the thread that owns the connection.
 class ServerSchema {
 public:
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
 
     // The statements that bring version - 1 to version (1..kVersion).
     static QStringList upgradeTo(int version);

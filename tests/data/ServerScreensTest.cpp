@@ -11,6 +11,9 @@
 #include "TextLookup.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -67,6 +70,62 @@ TEST(ServerScreens, ChangeAfterAnotherStationsChangeIsRefusedAndTheListReloads) 
     QString phone;
     ASSERT_TRUE(server.psql("select phone from members", &phone, PostgresServer::kService));
     EXPECT_EQ(phone, "200");
+}
+
+template <class Done> bool waitFor(Done done, int timeoutMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST(ServerScreens, FullListFollowsAnotherStationKeepingTheSelection) {
+    PostgresServer server;
+    VELATRIX_NEED_POSTGRES(server);
+    ServerSchema::forgetChecked();
+    TempProgramFolder folder({"Language", "PreSetting"});
+    folder.write("Setup.ini", QByteArray("[database]\r\nkind=postgres\r\nservice=") +
+                                  PostgresServer::kService + "\r\n");
+    CTessalyApp app(folder.path());
+    TextLookup::chooseLanguageFile(2);
+    QStringList tips;
+    app.setTipHandler(
+        [&](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+    {
+        MemberTable table(app);
+        ASSERT_TRUE(table.open()) << table.lastError().toStdString();
+        for (const char* name : {"Anna", "Bea"}) {
+            MemberRecord r;
+            r.name = name;
+            ASSERT_EQ(table.add(r), DataResult::Ok);
+        }
+    }
+    MemberRecord current;
+    CUserDataDlg screen(current);
+    ASSERT_EQ(screen.members().size(), 2);
+    screen.list()->SetSelectedRow(1);
+
+    // Another station (psql here) changes Bea and adds Cleo.
+    const auto other = [&](const char* statement) {
+        QString out;
+        EXPECT_TRUE(server.psql(statement, &out, PostgresServer::kService)) << out.toStdString();
+    };
+    other("update members set phone = '42', row_version = row_version + 1 where name = 'Bea'");
+    other("insert into members (number, name) values ('7', 'Cleo')");
+    ASSERT_TRUE(waitFor([&] { return screen.members().size() == 3; }));
+    EXPECT_EQ(screen.list()->GetSelectedRow(), 1);
+    EXPECT_EQ(screen.members().at(1).phone, "42");
+    EXPECT_EQ(screen.findChild<QLabel*>("1083")->text(), "42");
+
+    // A search result is left as it is.
+    screen.findChild<QLineEdit*>("1056")->setText("Anna");
+    screen.findChild<QAbstractButton*>("1057")->click();
+    ASSERT_EQ(screen.members().size(), 1);
+    other("insert into members (number, name) values ('8', 'Dana')");
+    waitFor([] { return false; }, 1000);
+    EXPECT_EQ(screen.members().size(), 1);
+    EXPECT_TRUE(tips.isEmpty()) << tips.join('\n').toStdString();
 }
 
 } // namespace

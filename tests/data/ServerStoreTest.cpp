@@ -1,6 +1,7 @@
 // The salon's server as the members' and products' store: a real PostgreSQL
 // server of the machine's packages (PostgresServer), two stations on it.
 #include "CTessalyApp.h"
+#include "ChangeWatch.h"
 #include "DataConnection.h"
 #include "DataStore.h"
 #include "IniFile.h"
@@ -11,7 +12,10 @@
 #include "StoreStartup.h"
 #include "TempProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -228,7 +232,7 @@ TEST_F(ServerStoreTest, OlderSchemaIsUpgradedAndAFailedUpgradeLeavesItAsItWas) {
         // Something of the salon's own in the way of version 2's last step.
         sql("create table products_model (note text)");
         EXPECT_FALSE(ServerSchema::ensure(db, &error));
-        EXPECT_TRUE(error.contains("from version 1 to 2")) << error.toStdString();
+        EXPECT_TRUE(error.contains("from version 1 to")) << error.toStdString();
         EXPECT_EQ(ServerSchema::versionOf(db, &error), 1);
         EXPECT_EQ(sql("select count(*) from pg_indexes where indexname = 'members_name'"), "0");
 
@@ -261,6 +265,44 @@ TEST_F(ServerStoreTest, ServerAwayIsReportedByServiceWithoutThePassword) {
 
     ASSERT_TRUE(server.start()) << server.failure().toStdString();
     EXPECT_TRUE(table.open()) << table.lastError().toStdString();
+}
+
+// Runs the event loop until `done` or timeoutMs passed.
+template <class Done> bool waitFor(Done done, int timeoutMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST_F(ServerStoreTest, WatchHearsOtherStationsButNotItsOwn) {
+    MemberTable table(*app);
+    ASSERT_TRUE(table.open()) << table.lastError().toStdString();
+    ChangeWatch members(DataStore::of(*app), DataConnection::Kind::Members);
+    ChangeWatch products(DataStore::of(*app), DataConnection::Kind::Products);
+    ASSERT_TRUE(members.isListening());
+    int memberChanges = 0;
+    int productChanges = 0;
+    QObject::connect(&members, &ChangeWatch::changed, [&] { ++memberChanges; });
+    QObject::connect(&products, &ChangeWatch::changed, [&] { ++productChanges; });
+
+    // This station's own add: its screens already show it.
+    MemberRecord own = member("Own");
+    ASSERT_EQ(table.add(own), DataResult::Ok);
+    waitFor([] { return false; }, 4 * ChangeWatch::kSettleMs);
+    EXPECT_EQ(memberChanges, 0);
+
+    // Another station's burst of changes arrives as one.
+    sql("insert into members (number, name) values ('1', 'Other'), ('2', 'Another')");
+    sql("update members set phone = '1' where number = '1'");
+    EXPECT_TRUE(waitFor([&] { return memberChanges > 0; }));
+    waitFor([] { return false; }, 4 * ChangeWatch::kSettleMs);
+    EXPECT_EQ(memberChanges, 1);
+    EXPECT_EQ(productChanges, 0);
+
+    // The local files have no other station: a watch there never listens.
+    EXPECT_FALSE(ChangeWatch(DataStore::sqlite(), DataConnection::Kind::Members).isListening());
 }
 
 TEST_F(ServerStoreTest, StartWaitsWithRetryUntilTheServerAnswers) {
