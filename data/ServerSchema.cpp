@@ -63,6 +63,19 @@ QStringList ServerSchema::upgradeTo(int version) {
             QStringLiteral("create trigger products_notify after insert or update or delete "
                            "on products for each statement execute function velatrix_notify()"),
         };
+    case 4:
+        // A visit per member folder, stamp and station, whole with its files.
+        return {
+            QStringLiteral("create table visits (member_folder text not null, stamp text not "
+                           "null, station text not null, digest bytea not null, saved_at "
+                           "timestamptz not null default now(), primary key (member_folder, "
+                           "stamp, station))"),
+            QStringLiteral("create table visit_files (member_folder text not null, stamp text "
+                           "not null, station text not null, file text not null, bytes bytea "
+                           "not null, primary key (member_folder, stamp, station, file), "
+                           "foreign key (member_folder, stamp, station) references visits "
+                           "on delete cascade)"),
+        };
     default:
         return {};
     }

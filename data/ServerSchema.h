@@ -13,6 +13,7 @@
 //   2  indexes for the search by name and by model
 //   3  a notification on "velatrix_members" / "velatrix_products" after every
 //      statement that changes the table, naming the station (ChangeWatch)
+//   4  visits and their files (VisitSync)
 //
 // An upgrade runs in one transaction under a lock that every station takes
 // first, so two stations starting at once upgrade once, and one that fails
@@ -30,7 +31,7 @@
 // Threading: the thread that owns the connection.
 class ServerSchema {
 public:
-    static constexpr int kVersion = 3;
+    static constexpr int kVersion = 4;
 
     // The statements that bring version - 1 to version (1..kVersion).
     static QStringList upgradeTo(int version);
