@@ -161,7 +161,9 @@ int VisitSync::sendWaiting() {
         const qsizetype cut = entry.lastIndexOf(QLatin1Char('/'));
         const QString member = entry.left(cut);
         const QString stamp = entry.mid(cut + 1);
-        if (send(member, stamp))
+        const QString station = stationId();
+        if (!station.isEmpty() &&
+            send(reports() + member + QLatin1Char('/') + stamp, member, stamp, station, nullptr))
             QFile::remove(outbox() + entryName(member, stamp));
         else
             ++left;
@@ -169,9 +171,33 @@ int VisitSync::sendWaiting() {
     return left;
 }
 
-bool VisitSync::send(const QString& member, const QString& stamp) {
+bool VisitSync::sendVisit(const QString& visitFolder, const QString& station, bool* added) {
+    const QFileInfo visit(visitFolder);
+    return send(visitFolder, visit.dir().dirName(), visit.fileName(), station, added);
+}
+
+QStringList VisitSync::memberFolders() {
+    if (!isServer() || !connectOnce())
+        return {};
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    if (!q.exec(QStringLiteral("select distinct member_folder from visits order by 1"))) {
+        m_lastError = messageOf(q.lastError());
+        return {};
+    }
+    QStringList out;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (isPlainName(name))
+            out << name;
+    }
+    return out;
+}
+
+bool VisitSync::send(const QString& folder, const QString& member, const QString& stamp,
+                     const QString& station, bool* added) {
+    if (added)
+        *added = false;
     std::map<QString, QByteArray> files;
-    const QString folder = reports() + member + QLatin1Char('/') + stamp;
     if (!readVisitFiles(folder, &files)) {
         // A visit deleted here before it was sent has nothing left to send.
         if (!QFileInfo::exists(folder))
@@ -179,8 +205,7 @@ bool VisitSync::send(const QString& member, const QString& stamp) {
         m_lastError = QStringLiteral("cannot read %1").arg(folder);
         return false;
     }
-    const QString station = stationId();
-    if (station.isEmpty() || !connectOnce())
+    if (!connectOnce())
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     const QByteArray digest = digestOf(files);
@@ -237,6 +262,8 @@ bool VisitSync::send(const QString& member, const QString& stamp) {
     q = QSqlQuery();
     if (ok && !db.commit())
         fail(db.lastError());
+    if (ok && added)
+        *added = !stored;
     if (!ok) {
         db.rollback();
         // A lost connection is opened again at the next send.

@@ -47,6 +47,14 @@ public:
     // The queued visits, as "<member folder>/<stamp>".
     QStringList waiting() const;
 
+    // Sends one visit folder now under the given station id, without the
+    // outbox (a station's folders moved to the server). *added tells whether
+    // the server did not hold it yet.
+    bool sendVisit(const QString& visitFolder, const QString& station, bool* added);
+    // The member folders the server holds visits of; empty (with lastError())
+    // when it cannot be read.
+    QStringList memberFolders();
+
     // Writes the member's visits missing here from the server into
     // memberReportFolder; the number written, -1 (with lastError()) when the
     // server could not be read.
@@ -61,7 +69,8 @@ public:
 private:
     bool connectOnce();
     QString stationId();
-    bool send(const QString& member, const QString& stamp);
+    bool send(const QString& folder, const QString& member, const QString& stamp,
+              const QString& station, bool* added);
     QString outbox() const { return m_dataFolder + QStringLiteral("Outbox/"); }
     QString reports() const { return m_dataFolder + QStringLiteral("Reports/"); }
 

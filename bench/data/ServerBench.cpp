@@ -3,10 +3,12 @@
 // started for the run. Targets: listing through the server within 1.5 times
 // psql reading the same columns (psql is measured first, in the same run, and
 // the listing prints its goal beside its time); the member screen's first
-// list within 1 s; an add within 50 ms.
+// list within 1 s; an add within 50 ms; a visit (sixteen pictures) sent within
+// 300 ms, beside the same files written to the local disk.
 //
 // Build and run by hand:
 //   cmake --build build --target bench_server && build/bench/data/bench_server
+#include "AtomicFile.h"
 #include "CMyListCtrl.h"
 #include "CTessalyApp.h"
 #include "CUserDataDlg.h"
@@ -15,13 +17,16 @@
 #include "PostgresServer.h"
 #include "ServerSchema.h"
 #include "TempProgramFolder.h"
+#include "VisitSync.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -196,6 +201,66 @@ void BM_AddMemberOnServer(benchmark::State& state) {
     state.counters["goal_ms"] = 50;
 }
 BENCHMARK(BM_AddMemberOnServer)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A visit as the report store leaves it: the visit file and sixteen pictures
+// of about 150 KB each.
+void writeVisit(const QString& folder, int seed) {
+    QDir().mkpath(folder);
+    QFile info(folder + QStringLiteral("/info.ini"));
+    info.open(QIODevice::WriteOnly);
+    info.write(QByteArray("[0]\r\nscore=") + QByteArray::number(seed) + "\r\n");
+    for (int i = 0; i < 16; ++i) {
+        QFile f(folder + QStringLiteral("/%1.jpg").arg(i));
+        f.open(QIODevice::WriteOnly);
+        for (int k = 0; k < 9; ++k)
+            f.write(picture(seed * 100 + i * 10 + k));
+    }
+}
+
+// The baseline: the same files written to this station's disk, each replaced
+// whole and flushed, as the local save does.
+void BM_VisitFilesWrittenLocally(benchmark::State& state) {
+    QTemporaryDir dir;
+    writeVisit(dir.path() + QStringLiteral("/source"), 1);
+    const QDir source(dir.path() + QStringLiteral("/source"));
+    const QStringList names = source.entryList(QDir::Files);
+    int n = 0;
+    for (auto _ : state) {
+        const QString target = dir.path() + QStringLiteral("/copy%1/").arg(n++);
+        QDir().mkpath(target);
+        for (const QString& name : names) {
+            QFile f(source.filePath(name));
+            f.open(QIODevice::ReadOnly);
+            AtomicFile::write(target + name, f.readAll());
+        }
+    }
+    state.counters["goal_ms"] = 300;
+}
+BENCHMARK(BM_VisitFilesWrittenLocally)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
+
+// A saved visit sent to the server: queued, read back and stored in one
+// transaction.
+void BM_VisitSentToServer(benchmark::State& state) {
+    ServerSalon::get();
+    QTemporaryDir station;
+    const QString data = station.path() + QLatin1Char('/');
+    VisitSync sync(DataStore::postgres(PostgresServer::kService), data);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString visit =
+            data + QStringLiteral("Reports/Bench/2026121310%1").arg(n, 2, 10, QLatin1Char('0'));
+        writeVisit(visit, n++);
+        state.ResumeTiming();
+        if (!sync.queue(visit) || sync.sendWaiting() != 0)
+            state.SkipWithError("the visit was not sent");
+    }
+    state.counters["goal_ms"] = 300;
+}
+BENCHMARK(BM_VisitSentToServer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 

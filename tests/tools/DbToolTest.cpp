@@ -10,6 +10,8 @@
 #include "ServerTransfer.h"
 #include "TempProgramFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -83,12 +85,18 @@ TEST(DbTool, ImportTwiceAddsNothingAndExportGivesTheStationBack) {
     }
     station.write("Setup.ini", QByteArray("[database]\r\nkind=postgres\r\nservice=") +
                                    PostgresServer::kService + "\r\n");
+    // Two visits, one of a hostile name, and an unfinished save's staging folder.
+    station.write("Reports/Anna/202612130905/info.ini", "[0]\r\nscore=70\r\n");
+    station.write("Reports/Anna/202612130905/0.jpg", QByteArray("\xff\xd8jpeg\0", 7));
+    station.write("Reports/O'Brien \"x\"/202612131010/info.ini", "[0]\r\nscore=60\r\n");
+    station.write("Reports/Anna/.staging-1/info.ini", "half");
 
     // The service from the station's Setup.ini.
     const ToolRun first = velatrixDb({"import", station.path()});
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.contains("members: 5 copied, 0 skipped")) << first.out.toStdString();
     EXPECT_TRUE(first.out.contains("products: 1 copied, 0 skipped")) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains("visits: 2 copied, 0 skipped")) << first.out.toStdString();
     // A line break in a name stays on its line.
     EXPECT_TRUE(first.out.contains("(王小明\\n第二行)")) << first.out.toStdString();
 
@@ -97,6 +105,7 @@ TEST(DbTool, ImportTwiceAddsNothingAndExportGivesTheStationBack) {
     ASSERT_EQ(second.status, 0) << second.err.toStdString();
     EXPECT_TRUE(second.out.contains("members: 0 copied, 5 skipped")) << second.out.toStdString();
     EXPECT_TRUE(second.out.contains("products: 0 copied, 1 skipped")) << second.out.toStdString();
+    EXPECT_TRUE(second.out.contains("visits: 0 copied, 2 skipped")) << second.out.toStdString();
     QString count;
     ASSERT_TRUE(server.psql("select count(*) from members", &count, PostgresServer::kService));
     EXPECT_EQ(count, "5");
@@ -110,6 +119,13 @@ TEST(DbTool, ImportTwiceAddsNothingAndExportGivesTheStationBack) {
         EXPECT_EQ(rowsOf(out.file("copy/" + name), kind), rowsOf(station.file(name), kind))
             << name.toStdString();
     }
+    for (const QString& visit :
+         {QString("Reports/Anna/202612130905"), QString("Reports/O'Brien \"x\"/202612131010")}) {
+        for (const QString& file : QDir(station.file(visit)).entryList(QDir::Files))
+            EXPECT_EQ(out.read("copy/" + visit + "/" + file), station.read(visit + "/" + file))
+                << (visit + "/" + file).toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(out.file("copy/Reports/Anna/.staging-1")));
     // Exported again over the first export: replaced whole, the same rows.
     const ToolRun again =
         velatrixDb({"--service", PostgresServer::kService, "export", out.path() + "copy"});

@@ -2,6 +2,7 @@
 
 #include "MemberTable.h"
 #include "ProductTable.h"
+#include "VisitSync.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -99,6 +100,51 @@ bool ServerTransfer::importTable(const QString& file, const DataStore& store,
     return true;
 }
 
+bool ServerTransfer::importVisits(const QString& dataFolder, const DataStore& store,
+                                  const Report& report, Counts* counts, QString* error) {
+    VisitSync sync(store, dataFolder);
+    const QDir reports(QDir(dataFolder).filePath(QStringLiteral("Reports")));
+    const QStringList members = reports.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& member : members) {
+        const QDir folder(reports.filePath(member));
+        // A visit folder is named by its 12-digit stamp; anything else there
+        // (a staging folder of an unfinished save) is no visit.
+        const QStringList stamps = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& stamp : stamps) {
+            if (stamp.size() != 12 || stamp.startsWith(QLatin1Char('.')))
+                continue;
+            bool added = false;
+            if (!sync.sendVisit(folder.filePath(stamp), QString::fromLatin1(kImportStation),
+                                &added))
+                return failWith(error, QStringLiteral("visit %1/%2: %3")
+                                           .arg(printable(member), stamp, sync.lastError()));
+            ++(added ? counts->copied : counts->skipped);
+            report(QStringLiteral("%1 visit %2/%3%4")
+                       .arg(added ? QStringLiteral("copied") : QStringLiteral("skipped"),
+                            printable(member), stamp,
+                            added ? QString() : QStringLiteral(": already on the server")));
+        }
+    }
+    return true;
+}
+
+bool ServerTransfer::exportVisits(const DataStore& store, const QString& outFolder, int* written,
+                                  QString* error) {
+    VisitSync sync(store, outFolder);
+    *written = 0;
+    const QStringList members = sync.memberFolders();
+    if (members.isEmpty() && !sync.lastError().isEmpty())
+        return failWith(error, sync.lastError());
+    for (const QString& member : members) {
+        const int fetched =
+            sync.fetchMissing(QDir(outFolder).filePath(QStringLiteral("Reports/") + member));
+        if (fetched < 0)
+            return failWith(error, sync.lastError());
+        *written += fetched;
+    }
+    return true;
+}
+
 bool ServerTransfer::importStation(const QString& dataFolder, const DataStore& store,
                                    const Report& report, QString* error) {
     for (const DataConnection::Kind kind :
@@ -117,6 +163,10 @@ bool ServerTransfer::importStation(const QString& dataFolder, const DataStore& s
                    .arg(counts.copied)
                    .arg(counts.skipped));
     }
+    Counts visits;
+    if (!importVisits(dataFolder, store, report, &visits, error))
+        return false;
+    report(QStringLiteral("visits: %1 copied, %2 skipped").arg(visits.copied).arg(visits.skipped));
     return true;
 }
 
@@ -174,5 +224,11 @@ bool ServerTransfer::exportStation(const DataStore& store, const QString& outFol
             return false;
         report(QStringLiteral("wrote %1 %2s to %3").arg(written).arg(nounOf(kind), file));
     }
+    int visits = 0;
+    if (!exportVisits(store, outFolder, &visits, error))
+        return false;
+    report(QStringLiteral("wrote %1 visits to %2")
+               .arg(visits)
+               .arg(QDir(outFolder).filePath(QStringLiteral("Reports"))));
     return true;
 }

@@ -7,9 +7,9 @@
 
 #include <functional>
 
-// Moving a salon onto its server and back: a station's "UserData.mdb" and
-// "Product.mdb" copied into the server's members and products, and the
-// server's rows written out again as those two files.
+// Moving a salon onto its server and back: a station's "UserData.mdb",
+// "Product.mdb" and "Reports/" copied into the server's members, products and
+// visits, and the server's rows written out again as those files and folders.
 //
 // Import is idempotent: a row whose number the server already holds is
 // skipped (and said so), so running it twice adds nothing, and a run that was
@@ -46,6 +46,18 @@ public:
                             const Report& report, Counts* counts, QString* error);
     static bool exportTable(const DataStore& store, DataConnection::Kind kind, const QString& file,
                             int* written, QString* error);
+
+    // Sends every visit folder of the data folder's "Reports" (as station
+    // kImportStation: a second run finds them there and skips them).
+    static bool importVisits(const QString& dataFolder, const DataStore& store,
+                             const Report& report, Counts* counts, QString* error);
+    // Writes every visit on the server into outFolder's "Reports" (a visit
+    // whose folder is there already is left as it is).
+    static bool exportVisits(const DataStore& store, const QString& outFolder, int* written,
+                             QString* error);
+
+    // The station id under which imported visits are kept.
+    static constexpr const char* kImportStation = "imported";
 
     // A text as one printable line: control characters as \n, \t or \xNN.
     static QString printable(const QString& text);
