@@ -1,5 +1,6 @@
 #include "PostgresServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -203,6 +204,7 @@ bool PostgresServer::setUp() {
     writeClientFiles();
     if (!start())
         return false;
+    watchThisProcess();
     // One statement per call: psql runs the statements of one -c as one
     // transaction, and CREATE DATABASE refuses to run inside one.
     if (!psql(QStringLiteral("create role %1 login password '%2'")
@@ -223,6 +225,22 @@ bool PostgresServer::setUp() {
         return false;
     }
     return true;
+}
+
+void PostgresServer::watchThisProcess() const {
+    // A test that crashes never runs the destructor: a detached watcher stops
+    // the server and removes its folder once this process is gone.
+    const QString stop = (m_asNobody ? QStringLiteral("setpriv --reuid=nobody --regid=nogroup "
+                                                      "--clear-groups ")
+                                     : QString()) +
+                         QStringLiteral("\"$1\" stop -D \"$2\" -m immediate");
+    QProcess::startDetached(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("while kill -0 \"$0\" 2>/dev/null; do sleep 1; done; ") + stop +
+             QStringLiteral(" >/dev/null 2>&1; rm -rf \"$3\""),
+         QString::number(QCoreApplication::applicationPid()), m_bin + QStringLiteral("pg_ctl"),
+         folder() + QStringLiteral("data"), m_dir.path()});
 }
 
 bool PostgresServer::start() {

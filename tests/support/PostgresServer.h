@@ -9,7 +9,8 @@
 // A real PostgreSQL server of the machine's packaged binaries, private to one
 // test: its own cluster in a temporary folder, listening on a free port and on
 // a socket inside that folder, stopped and removed when the object goes (also
-// when the test fails part way).
+// when the test fails part way, and by a watcher process when the test
+// process dies without unwinding).
 //
 // The cluster holds database "salon" owned by role "station" (no superuser,
 // no other rights), as a salon's server would. Passwords live only in the
@@ -66,6 +67,7 @@ private:
     bool run(const QString& program, const QStringList& arguments, QString* output) const;
     bool setUp();
     void writeClientFiles() const;
+    void watchThisProcess() const;
 
     QTemporaryDir m_dir;
     QString m_bin;
