@@ -5,6 +5,7 @@
 #include "DataPaths.h"
 #include "FolderTree.h"
 #include "MemberFiles.h"
+#include "VisitSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,8 +174,14 @@ void MemberTable::removeFoldersOf(const QString& name) {
     for (const auto& entry : std::as_const(remaining))
         others << entry.second;
     const MemberFiles files = MemberFiles::find(m_app, name, others);
-    if (!files.reportFolderShared())
+    if (!files.reportFolderShared()) {
         FolderTree::remove(files.reportFolder());
+        removeServerVisits(files.reportFolder());
+    }
     if (!files.pictureFolderShared())
         FolderTree::remove(files.pictureFolder());
+}
+
+bool MemberTable::removeServerVisits(const QString& reportFolder) {
+    return VisitSync(m_store, m_app.m_userDataFolder).removeMember(QDir(reportFolder).dirName());
 }

@@ -75,6 +75,11 @@ public:
     // Column order of table info.
     static const QStringList& columns();
 
+    // On the salon's server: deletes the visits kept there for the report
+    // folder (when the folder goes, its visits go everywhere). True on the
+    // local files; false when the server could not be reached or refused.
+    bool removeServerVisits(const QString& reportFolder);
+
     // Deletes the row of record.number only, leaving every file alone (the
     // caller removes what MemberFiles found to be hers alone).
     DataResult removeRowOnly(const MemberRecord& record);

@@ -273,6 +273,27 @@ bool VisitSync::send(const QString& folder, const QString& member, const QString
     return ok;
 }
 
+bool VisitSync::removeMember(const QString& memberFolder) {
+    if (!isServer())
+        return true;
+    const QStringList queued = waiting();
+    for (const QString& entry : queued) {
+        const qsizetype cut = entry.lastIndexOf(QLatin1Char('/'));
+        if (entry.left(cut) == memberFolder)
+            QFile::remove(outbox() + entryName(memberFolder, entry.mid(cut + 1)));
+    }
+    if (!connectOnce())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    q.prepare(QStringLiteral("delete from visits where member_folder = ?"));
+    q.addBindValue(memberFolder);
+    if (!q.exec()) {
+        m_lastError = messageOf(q.lastError());
+        return false;
+    }
+    return true;
+}
+
 int VisitSync::fetchMissing(const QString& memberReportFolder) {
     if (!isServer())
         return 0;

@@ -55,6 +55,11 @@ public:
     // when it cannot be read.
     QStringList memberFolders();
 
+    // Deletes every visit of the member folder from the server, and its
+    // waiting entries: what erasing a member (or deleting her with her
+    // folders) takes with it, so that no station fetches them back.
+    bool removeMember(const QString& memberFolder);
+
     // Writes the member's visits missing here from the server into
     // memberReportFolder; the number written, -1 (with lastError()) when the
     // server could not be read.

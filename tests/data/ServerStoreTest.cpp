@@ -3,6 +3,7 @@
 #include "CTessalyApp.h"
 #include "ChangeWatch.h"
 #include "DataConnection.h"
+#include "DataPaths.h"
 #include "DataStore.h"
 #include "IniFile.h"
 #include "MemberTable.h"
@@ -11,12 +12,15 @@
 #include "ServerSchema.h"
 #include "StoreStartup.h"
 #include "TempProgramFolder.h"
+#include "VisitSync.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
@@ -265,6 +269,23 @@ TEST_F(ServerStoreTest, ServerAwayIsReportedByServiceWithoutThePassword) {
 
     ASSERT_TRUE(server.start()) << server.failure().toStdString();
     EXPECT_TRUE(table.open()) << table.lastError().toStdString();
+}
+
+TEST_F(ServerStoreTest, DeletedMemberTakesHerVisitsOffTheServer) {
+    MemberTable table(*app);
+    ASSERT_TRUE(table.open()) << table.lastError().toStdString();
+    MemberRecord cleo = member("Cleo");
+    ASSERT_EQ(table.add(cleo), DataResult::Ok);
+    const QString visit = DataPaths::memberReportFolder(*app, "Cleo") + "/202612130900";
+    folder.write(QDir(folder.path()).relativeFilePath(visit) + "/info.ini", "[0]\r\n");
+    VisitSync sync(DataStore::of(*app), folder.path());
+    ASSERT_TRUE(sync.queue(visit));
+    ASSERT_EQ(sync.sendWaiting(), 0) << sync.lastError().toStdString();
+    ASSERT_EQ(sql("select count(*) from visits"), "1");
+
+    ASSERT_EQ(table.remove(cleo), DataResult::Ok) << table.lastError().toStdString();
+    EXPECT_EQ(sql("select count(*) from visits"), "0");
+    EXPECT_FALSE(QFileInfo::exists(visit));
 }
 
 // Runs the event loop until `done` or timeoutMs passed.

@@ -105,6 +105,25 @@ TEST_F(VisitSyncTest, ServerAwayKeepsTheVisitWaitingUntilItIsBack) {
     EXPECT_EQ(count("visit_files"), "2");
 }
 
+TEST_F(VisitSyncTest, ErasedMemberLeavesNoVisitOnTheServerOrWaiting) {
+    VisitSync sync(store, station1.path());
+    ASSERT_TRUE(sync.queue(station1.file(visit)));
+    ASSERT_EQ(sync.sendWaiting(), 0);
+    station1.write("Reports/王 O'Brien/202612140800/info.ini", "[0]\r\n");
+    station1.write("Reports/Bea/202612140800/info.ini", "[0]\r\n");
+    ASSERT_TRUE(sync.queue(station1.file("Reports/王 O'Brien/202612140800")));
+    ASSERT_TRUE(sync.queue(station1.file("Reports/Bea/202612140800")));
+    ASSERT_EQ(sync.sendWaiting(), 0);
+    ASSERT_TRUE(sync.queue(station1.file("Reports/王 O'Brien/202612140800")));
+
+    EXPECT_TRUE(sync.removeMember("王 O'Brien"));
+    EXPECT_TRUE(sync.waiting().isEmpty());
+    EXPECT_EQ(count("visits"), "1");
+    EXPECT_EQ(count("visit_files"), "1");
+    EXPECT_EQ(VisitSync(store, station2.path()).fetchMissing(station2.file("Reports/王 O'Brien")),
+              0);
+}
+
 TEST_F(VisitSyncTest, LocalStoreSendsNothing) {
     VisitSync sync(DataStore::sqlite(), station1.path());
     EXPECT_TRUE(sync.queue(station1.file(visit)));
