@@ -9,7 +9,8 @@ include(GNUInstallDirs)
 # Not the multiarch library folder: the folder holds programs, not libraries.
 set(VELATRIX_INSTALL_DIR "lib/velatrix")
 
-set(velatrix_programs velatrix velatrix-analyze velatrix-report velatrix-camsim velatrix-backup)
+set(velatrix_programs velatrix velatrix-analyze velatrix-report velatrix-camsim velatrix-backup
+                      velatrix-db)
 install(TARGETS ${velatrix_programs} RUNTIME DESTINATION "${VELATRIX_INSTALL_DIR}")
 
 # Only what the program ships: a program folder used for a test run may also
@@ -65,7 +66,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "skin analysis workstation for beauty salo
 set(CPACK_PACKAGE_DESCRIPTION
     "Photographs a customer's face with a USB or Wi-Fi skin camera, scores eight\n"
     "skin items, compares visits and prints the report. Includes velatrix-analyze,\n"
-    "velatrix-report, velatrix-camsim and velatrix-backup.")
+    "velatrix-report, velatrix-camsim, velatrix-backup and velatrix-db.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -76,5 +77,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so the library scan cannot see them: the SQLite driver of
 # Qt SQL, the X11 window plugin, and tar for the backup tool.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, tar")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+# Qt SQL's PostgreSQL driver is loaded only by stations whose Setup.ini chooses
+# the salon's server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, libqt6sql6-psql")
 include(CPack)

@@ -194,7 +194,10 @@ function(velatrix_check_layering)
     endforeach()
 endfunction()
 
-# velatrix_test(NAME <name> SOURCES ... LIBS ... [GUI] [SERIAL] [LOCK <resource>])
+# velatrix_test(NAME <name> SOURCES ... LIBS ... [GUI] [SERIAL] [LOCK <resource>]
+#               [LABELS <label>...])
+#   LABELS  CTest labels, e.g. "postgres" for the tests that start their own
+#           PostgreSQL server (ctest -L postgres runs them alone).
 #   SERIAL  runs alone: real programs on a private X server, whose waits are
 #           for a person-sized machine, not one shared with the compile-heavy rest.
 #   Builds a GoogleTest executable and registers its tests with CTest. The
@@ -202,7 +205,7 @@ endfunction()
 #   offscreen platform. The built program folder, the source tree and the
 #   artifacts folder reach the tests through TempProgramFolder.
 function(velatrix_test)
-    cmake_parse_arguments(ARG "GUI;SERIAL" "NAME;LOCK" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;SERIAL" "NAME;LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     if(ARG_GUI)
         set(entry velatrix_testmain_widgets)
@@ -218,6 +221,10 @@ function(velatrix_test)
     endif()
     if(ARG_SERIAL)
         list(APPEND lock RUN_SERIAL TRUE)
+    endif()
+    if(ARG_LABELS)
+        # A label picks a group of tests out for a run of its own (ctest -L).
+        list(APPEND lock LABELS "${ARG_LABELS}")
     endif()
     # GUI tests choose the offscreen platform in their own main() (WidgetTestMain).
     set(environment "")

@@ -41,6 +41,33 @@ CProductDlg::CProductDlg(QWidget* parent)
         DataTips::databaseError(m_table.lastError());
         DataTips::error("IDS_OPEN_DATA_FAILED");
     }
+    m_watch = new ChangeWatch(DataStore::of(theApp()), DataConnection::Kind::Products, this);
+    connect(m_watch, &ChangeWatch::changed, this, [this] { followStoreChange(); });
+}
+
+void CProductDlg::followStoreChange() {
+    // A search result stays what was searched for.
+    if (!m_listingAll)
+        return;
+    const int row = m_list->GetSelectedRow();
+    const QString number =
+        row >= 0 && row < m_products.size() ? m_products.at(row).number : QString();
+    // A list that cannot be read now stays as it is, without a tip the
+    // operator did not ask for; the next change or opening reads it again.
+    QList<ProductRecord> products;
+    if (m_table.listAll(products) != DataResult::Ok)
+        return;
+    m_products = std::move(products);
+    fillList();
+    if (number.isEmpty())
+        return;
+    for (int i = 0; i < m_products.size(); ++i) {
+        if (m_products.at(i).number == number) {
+            m_list->SetSelectedRow(i);
+            return;
+        }
+    }
+    clearProduct();
 }
 
 CProductDlg::~CProductDlg() = default;
@@ -118,6 +145,7 @@ void CProductDlg::listAllProducts() {
         DataTips::failure(result, m_table.lastError(), "IDS_OPEN_DATA_FAILED");
         return;
     }
+    m_listingAll = true;
     fillList();
 }
 
@@ -157,6 +185,7 @@ void CProductDlg::OnSearch() {
     if (!DataTips::searchFound(result, m_table.lastError()))
         return;
     m_products = found;
+    m_listingAll = false;
     fillList();
 }
 
@@ -195,8 +224,14 @@ bool CProductDlg::changeProduct(const ProductRecord& record) {
     if (m_list->GetSelectedRow() < 0)
         return false;
     const DataResult result = m_table.change(record);
-    if (!DataTips::stored(
-            result, m_table.lastError(), [this] { listAllProducts(); }, "IDS_OPEN_DATA_FAILED"))
+    // After another station's change the list shows the product as stored
+    // now; the details beside it, read before, would contradict it.
+    const auto relist = [this, result] {
+        listAllProducts();
+        if (result == DataResult::ChangedElsewhere)
+            clearProduct();
+    };
+    if (!DataTips::stored(result, m_table.lastError(), relist, "IDS_OPEN_DATA_FAILED"))
         return false;
     showProduct(record);
     listAllProducts();

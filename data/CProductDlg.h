@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CRecordManageDlg.h"
+#include "ChangeWatch.h"
 #include "ProductRecord.h"
 #include "ProductTable.h"
 
@@ -51,8 +52,14 @@ private:
     void showProduct(const ProductRecord& record);
     void clearProduct();
 
+    // Another station changed the products: the full list follows, with the
+    // selected product still selected and shown as stored now.
+    void followStoreChange();
+
     ProductTable m_table;
     QList<ProductRecord> m_products;
+    ChangeWatch* m_watch = nullptr;
+    bool m_listingAll = false; // the list shows every product, not a search
 
     QRadioButton* m_byName = nullptr;
     QRadioButton* m_byModel = nullptr;

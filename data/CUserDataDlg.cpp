@@ -49,6 +49,33 @@ CUserDataDlg::CUserDataDlg(MemberRecord& currentMember, QWidget* parent)
         listAllMembers();
     else
         DataTips::databaseError(m_table.lastError());
+    m_watch = new ChangeWatch(DataStore::of(theApp()), DataConnection::Kind::Members, this);
+    connect(m_watch, &ChangeWatch::changed, this, [this] { followStoreChange(); });
+}
+
+void CUserDataDlg::followStoreChange() {
+    // A search result stays what was searched for.
+    if (!m_listingAll)
+        return;
+    const int row = m_list->GetSelectedRow();
+    const QString number =
+        row >= 0 && row < m_members.size() ? m_members.at(row).number : QString();
+    // A list that cannot be read now stays as it is, without a tip the
+    // operator did not ask for; the next change or opening reads it again.
+    QList<MemberRecord> members;
+    if (m_table.listAll(members) != DataResult::Ok)
+        return;
+    m_members = std::move(members);
+    fillList();
+    if (number.isEmpty())
+        return;
+    for (int i = 0; i < m_members.size(); ++i) {
+        if (m_members.at(i).number == number) {
+            m_list->SetSelectedRow(i);
+            return;
+        }
+    }
+    clearMember();
 }
 
 CUserDataDlg::~CUserDataDlg() = default;
@@ -128,6 +155,7 @@ void CUserDataDlg::listAllMembers() {
         DataTips::failure(result, m_table.lastError());
         return;
     }
+    m_listingAll = true;
     fillList();
 }
 
@@ -194,6 +222,7 @@ void CUserDataDlg::OnSearch() {
     if (!DataTips::searchFound(result, m_table.lastError()))
         return;
     m_members = found;
+    m_listingAll = false;
     fillList();
 }
 
@@ -238,7 +267,14 @@ bool CUserDataDlg::changeMember(const MemberRecord& record) {
         return false;
     // A change that cannot open its query shows the engine's message alone.
     const DataResult result = m_table.change(record);
-    if (!DataTips::stored(result, m_table.lastError(), [this] { listAllMembers(); }))
+    // After another station's change the list shows her as stored now; the
+    // details beside it, read before, would contradict it.
+    const auto relist = [this, result] {
+        listAllMembers();
+        if (result == DataResult::ChangedElsewhere)
+            clearMember();
+    };
+    if (!DataTips::stored(result, m_table.lastError(), relist))
         return false;
     showMember(record);
     MemberRecord stored = record;

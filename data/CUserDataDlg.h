@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CRecordManageDlg.h"
+#include "ChangeWatch.h"
 #include "MemberFiles.h"
 #include "MemberRecord.h"
 #include "MemberTable.h"
@@ -98,8 +99,14 @@ private:
     // Shows the member's picture file, written from the database first.
     void showPicture(const MemberRecord& record);
 
+    // Another station changed the members: the full list follows, with the
+    // selected member still selected and shown as stored now.
+    void followStoreChange();
+
     MemberRecord& m_current;
     MemberTable m_table;
+    ChangeWatch* m_watch = nullptr;
+    bool m_listingAll = false; // the list shows every member, not a search
     QList<MemberRecord> m_members;
     HistoryOpener m_historyOpener;
     ExportFolderChooser m_exportFolderChooser;

@@ -1,6 +1,8 @@
 #include "DataConnection.h"
 
 #include "AtomicFile.h"
+#include "ServerSchema.h"
+#include "SqlDialect.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -37,22 +39,6 @@ QString openUri(const QString& path) {
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     url.setQuery(QStringLiteral("mode=rw"));
     return url.toString(QUrl::FullyEncoded);
-}
-
-QString whereClause(DataConnection::Query form) {
-    switch (form) {
-    case DataConnection::Query::All:
-        return {};
-    case DataConnection::Query::ByNumber:
-        return QStringLiteral(" where Number = ?");
-    case DataConnection::Query::ByName:
-        return QStringLiteral(" where Name = ?");
-    case DataConnection::Query::ByModel:
-        return QStringLiteral(" where Model = ?");
-    case DataConnection::Query::ByTypeAndName:
-        return QStringLiteral(" where Type = ? and Name = ?");
-    }
-    return {};
 }
 
 int boundValueCount(DataConnection::Query form) {
@@ -165,6 +151,7 @@ bool DataConnection::Connect(const QString& path) {
     Disconnect();
     m_lastError.clear();
     m_path = path;
+    m_store = DataStore::sqlite();
     m_connectionName = uniqueConnectionName();
     bool ok = false;
     {
@@ -198,6 +185,57 @@ bool DataConnection::Connect(const QString& path) {
         m_lastError = why;
     }
     return ok;
+}
+
+bool DataConnection::openServer(const QString& connectionName, const DataStore& store,
+                                QString* error) {
+    const QString prefix = QStringLiteral("service %1: ").arg(store.service());
+    if (!store.problem().isEmpty()) {
+        if (error)
+            *error = store.problem();
+        return false;
+    }
+    bool ok = false;
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        // No host, database, user or password here: the service file names
+        // them and libpq finds the password in its own password file.
+        db.setConnectOptions(store.connectOptions());
+        if (!db.open())
+            why = messageOf(db.lastError());
+        else
+            ok = ServerSchema::ensureOnce(db, store.service(), &why);
+        if (!ok)
+            db.close();
+    }
+    if (!ok) {
+        QSqlDatabase::removeDatabase(connectionName);
+        if (error)
+            *error = prefix + why;
+    }
+    return ok;
+}
+
+bool DataConnection::Connect(const DataStore& store, Kind kind, const QString& path) {
+    if (!store.isServer()) {
+        const bool ok = Connect(path);
+        m_kind = kind;
+        return ok;
+    }
+    Disconnect();
+    m_lastError.clear();
+    m_path.clear();
+    m_connectionName = uniqueConnectionName();
+    QString why;
+    m_connected = openServer(m_connectionName, store, &why);
+    if (!m_connected) {
+        m_connectionName.clear();
+        return fail(why);
+    }
+    m_store = store;
+    m_kind = kind;
+    return true;
 }
 
 bool DataConnection::isConnected() const {
@@ -249,7 +287,8 @@ bool DataConnection::runQuery() {
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     // Forward only: the driver then keeps one row in memory, not the result.
     q.setForwardOnly(true);
-    bool ok = q.prepare(QStringLiteral("select rowid, * from info") + whereClause(m_form));
+    const SqlDialect dialect(m_store.engine(), m_kind);
+    bool ok = q.prepare(dialect.selectRows(m_form));
     if (ok) {
         const int count = boundValueCount(m_form);
         if (count >= 1)
@@ -263,7 +302,7 @@ bool DataConnection::runQuery() {
 
     m_columns.clear();
     const QSqlRecord fields = q.record();
-    for (int i = 1; i < fields.count(); ++i)
+    for (int i = dialect.leadingColumns(); i < fields.count(); ++i)
         m_columns << fields.fieldName(i);
     m_query = std::move(q);
     m_moreRows = true;
@@ -372,6 +411,20 @@ bool DataConnection::knowsColumn(const QString& column) const {
     return m_columns.contains(column, Qt::CaseInsensitive);
 }
 
+QString DataConnection::columnName(const QString& column) const {
+    for (const QString& c : m_columns) {
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return {};
+}
+
+qint64 DataConnection::RowVersion() const {
+    if (!m_store.isServer() || m_position != Position::OnRow || m_newRow)
+        return 0;
+    return m_row.value(1).toLongLong();
+}
+
 QVariant DataConnection::currentValue(const QString& column) const {
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
         if (it.key().compare(column, Qt::CaseInsensitive) == 0)
@@ -471,6 +524,31 @@ bool DataConnection::ImportPicture(const QString& source) {
     return true;
 }
 
+QByteArray DataConnection::PictureBytes() const {
+    const QVariant value = currentValue(QStringLiteral("Photo"));
+    return value.isNull() ? QByteArray() : value.toByteArray();
+}
+
+void DataConnection::SetPictureBytes(const QByteArray& bytes) {
+    m_pending.insert(QStringLiteral("Photo"), bytes);
+}
+
+bool DataConnection::Begin() {
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    return db.transaction() || failFrom(db.lastError());
+}
+
+bool DataConnection::Commit() {
+    finishRead();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    return db.commit() || failFrom(db.lastError());
+}
+
+void DataConnection::Rollback() {
+    finishRead();
+    QSqlDatabase::database(m_connectionName, false).rollback();
+}
+
 bool DataConnection::AddNew() {
     if (!m_query)
         return fail(QStringLiteral("no open result"));
@@ -500,63 +578,81 @@ bool DataConnection::Update() {
         return true;
 
     finishRead();
+    m_changedElsewhere = false;
+    m_duplicate = false;
+    const SqlDialect dialect(m_store.engine(), m_kind);
     QStringList columns;
     QVariantList values;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        // "Photo" comes from ImportPicture; every other name was checked by SetField.
-        if (!knowsColumn(it.key()))
+        // "Photo" comes from ImportPicture; every other name was checked by
+        // SetField. The table's own spelling counts: the server's names are
+        // quoted, so their case matters there.
+        const QString column = columnName(it.key());
+        if (column.isEmpty())
             continue;
-        columns << it.key();
+        columns << column;
         values << it.value();
     }
 
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    QStringList quoted;
+    for (const QString& c : std::as_const(columns))
+        quoted << quotedIdentifier(c);
     QString sql;
     if (m_newRow) {
-        if (columns.isEmpty()) {
-            sql = QStringLiteral("insert into info default values");
-        } else {
-            QStringList quoted;
-            for (const QString& c : std::as_const(columns))
-                quoted << quotedIdentifier(c);
-            sql =
-                QStringLiteral("insert into info (%1) values (%2)")
-                    .arg(
-                        quoted.join(QLatin1String(", ")),
-                        QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")));
-        }
+        sql = dialect.insertRow(quoted);
     } else {
         QStringList sets;
-        for (const QString& c : std::as_const(columns))
-            sets << quotedIdentifier(c) + QStringLiteral(" = ?");
-        sql = QStringLiteral("update info set %1 where rowid = ?")
-                  .arg(sets.join(QLatin1String(", ")));
+        for (const QString& c : std::as_const(quoted))
+            sets << c + QStringLiteral(" = ?");
+        sql = dialect.updateRow(sets);
     }
+    const qint64 readVersion = RowVersion();
     bool ok = q.prepare(sql);
     if (ok) {
         for (const QVariant& v : std::as_const(values))
             q.addBindValue(v);
-        if (!m_newRow)
+        if (!m_newRow) {
             q.addBindValue(m_rowId);
+            if (dialect.isServer())
+                q.addBindValue(readVersion);
+        }
         ok = q.exec();
     }
     if (!ok) {
         const QSqlError error = q.lastError();
+        m_duplicate = SqlDialect::isUniqueViolation(error);
         m_newRow = false;
         m_pending.clear();
         return failFrom(error);
     }
+    if (!m_newRow && dialect.isServer() && q.numRowsAffected() == 0) {
+        // The row no longer has the version read: another station changed
+        // (or deleted) it since. Nothing was written.
+        m_changedElsewhere = true;
+        m_pending.clear();
+        return fail(QStringLiteral("changed on another station meanwhile"));
+    }
 
     // The stored row stays current, as written.
-    const qint64 id = m_newRow ? q.lastInsertId().toLongLong() : m_rowId;
+    qint64 id = m_rowId;
+    if (m_newRow)
+        id = dialect.isServer() && q.next() ? q.value(0).toLongLong()
+                                            : q.lastInsertId().toLongLong();
     if (m_newRow) {
         QSqlRecord row;
         row.append(QSqlField(QStringLiteral("rowid"), QMetaType(QMetaType::LongLong)));
         row.setValue(0, id);
+        if (dialect.isServer()) {
+            row.append(QSqlField(QStringLiteral("row_version"), QMetaType(QMetaType::LongLong)));
+            row.setValue(1, 1);
+        }
         for (const QString& c : std::as_const(m_columns))
             row.append(QSqlField(c, QMetaType(QMetaType::QString)));
         m_row = row;
         m_rowIndex = std::max(m_rowIndex, 0);
+    } else if (dialect.isServer()) {
+        m_row.setValue(1, readVersion + 1);
     }
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
         m_row.setValue(it.key(), it.value());
@@ -572,7 +668,7 @@ bool DataConnection::DeleteCurrent() {
         return fail(QStringLiteral("no current row"));
     finishRead();
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    bool ok = q.prepare(QStringLiteral("delete from info where rowid = ?"));
+    bool ok = q.prepare(SqlDialect(m_store.engine(), m_kind).deleteRow());
     if (ok) {
         q.addBindValue(m_rowId);
         ok = q.exec();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataStore.h"
+
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -9,9 +11,11 @@
 
 #include <optional>
 
-// One open database file ("UserData.mdb" or "Product.mdb", SQLite underneath)
-// with at most one query result, walked by a cursor. Each screen that works on
-// a database owns one for as long as it is open.
+// One open database file ("UserData.mdb" or "Product.mdb", SQLite underneath),
+// or one table of the salon's PostgreSQL server when "Setup.ini" chooses one
+// (DataStore), with at most one query result, walked by a cursor. Each screen
+// that works on a database owns one for as long as it is open. The SQL that
+// differs between the two is SqlDialect's; the callers use both alike.
 //
 // Queries come in five fixed forms; their values are bound as parameters, so
 // a quote or "%" in a value is an ordinary character and the match is exact.
@@ -67,7 +71,17 @@ public:
     // database or is locked by another program; lastError() then starts with
     // the file's name ("UserData.mdb: ...").
     bool Connect(const QString& path);
+    // Opens the store's database of `kind`: the file at path for the local
+    // store, otherwise the server's table, whose schema is created or upgraded
+    // first (ServerSchema). A server failure starts with "service NAME: ".
+    bool Connect(const DataStore& store, Kind kind, const QString& path);
     bool isConnected() const;
+    bool isServer() const { return m_store.isServer(); }
+
+    // Opens a Qt SQL connection of the given name to the store's server, its
+    // schema brought up to date. False with *error (naming the service, never
+    // a password); the name is then free again.
+    static bool openServer(const QString& connectionName, const DataStore& store, QString* error);
     void Disconnect();
 
     // Discards the previous result and runs the query. False on an engine error.
@@ -103,12 +117,34 @@ public:
     // row's picture is then left as it was.
     bool ImportPicture(const QString& source);
 
+    // The current row's picture bytes as stored (empty when it has none), and
+    // the picture to store with the current or new row by Update(): what a
+    // copy between two stores moves without a file in between.
+    QByteArray PictureBytes() const;
+    void SetPictureBytes(const QByteArray& bytes);
+
+    // One transaction around many writes (a copy of a whole table): Commit()
+    // stores them at once, and a failure before it leaves none of them.
+    bool Begin();
+    bool Commit();
+    void Rollback();
+
     // Starts a new row, stored by Update(). Needs an open result.
     bool AddNew();
     // Sets a column of the current or new row; stored by Update().
     bool SetField(const QString& column, const QString& text);
-    // Stores the new or changed row in one statement.
+    // Stores the new or changed row in one statement. On the server a changed
+    // row is stored only while it still has the version that was read; when
+    // another station changed it meanwhile Update() fails and
+    // changedElsewhere() tells so.
     bool Update();
+    // The current row's version on the server (0 for the local files, which
+    // keep none).
+    qint64 RowVersion() const;
+    // The last Update() failed because another station changed the row.
+    bool changedElsewhere() const { return m_changedElsewhere; }
+    // The last Update() failed because the number is stored already.
+    bool duplicateNumber() const { return m_duplicate; }
     // Deletes the current row only (the first returned when several match).
     bool DeleteCurrent();
 
@@ -129,9 +165,13 @@ private:
     bool runQuery();
     QVariant currentValue(const QString& column) const;
     bool knowsColumn(const QString& column) const;
+    // The table's own spelling of a column name; empty when it has none.
+    QString columnName(const QString& column) const;
 
     QString m_connectionName;
     QString m_path;
+    DataStore m_store;
+    Kind m_kind = Kind::Members;
     bool m_connected = false;
 
     std::optional<QSqlQuery> m_query;
@@ -143,6 +183,8 @@ private:
     bool m_moreRows = false; // the read statement may still deliver rows
     QSqlRecord m_row;        // the current row (including "rowid")
     qint64 m_rowId = -1;
+    bool m_changedElsewhere = false;
+    bool m_duplicate = false;
     int m_rowIndex = -1; // index of the current row in the result, -1 before the first
 
     bool m_newRow = false;

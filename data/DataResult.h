@@ -7,4 +7,7 @@ enum class DataResult {
     NotFound,    // the search or the selecting query returned no row
     OpenFailed,  // the query could not be opened (or the file not connected)
     StoreFailed, // the query was open but the row could not be stored or deleted
+    // Another station changed the row since it was read (the salon's server):
+    // nothing was stored; the screen reads the list again.
+    ChangedElsewhere,
 };

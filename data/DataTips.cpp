@@ -43,6 +43,12 @@ bool DataTips::stored(DataResult result, const QString& message,
         failure(result, message, openFailedKey);
         return false;
     }
+    if (result == DataResult::ChangedElsewhere) {
+        // What the other station stored is shown, then why this change was not.
+        relist();
+        error("IDS_CHANGED_ELSEWHERE");
+        return false;
+    }
     if (result != DataResult::Ok) {
         relist();
         databaseError(message);

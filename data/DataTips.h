@@ -29,7 +29,8 @@ public:
     // An add's or change's outcome: true when stored. A failed store first
     // reads the list again through `relist` (it then shows what is really
     // stored), so the error tip is the last word; a query that could not be
-    // opened only shows its tips.
+    // opened only shows its tips. A change refused because another station
+    // changed the row reads the list again and says so (IDS_CHANGED_ELSEWHERE).
     static bool stored(DataResult result, const QString& message,
                        const std::function<void()>& relist, const char* openFailedKey = nullptr);
 };

@@ -29,6 +29,10 @@ MemberErase::Result MemberErase::run(MemberTable& table, const MemberRecord& rec
         FolderTree::remove(files.reportFolder());
         if (present(files.reportFolder()))
             r.left << files.reportFolder();
+        // Her visits on the salon's server go too, or another station's
+        // history would bring them back.
+        if (!table.removeServerVisits(files.reportFolder()))
+            r.left << files.reportFolder() + QStringLiteral(" (server)");
     }
     if (!files.pictureFolderShared()) {
         FolderTree::remove(files.pictureFolder());

@@ -1,6 +1,7 @@
 #include "MemberListReader.h"
 
 #include "DataConnection.h"
+#include "SqlDialect.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -11,10 +12,6 @@
 #include <atomic>
 
 namespace {
-
-// Every text column, in table order; "Photo" is left out on purpose.
-const QString kTextColumns =
-    QStringLiteral("Number, Name, Sex, Age, Birthday, Phone, Email, Address, Operator, Remark");
 
 QString connectionNameFor(const void* reader) {
     static std::atomic<int> counter{0};
@@ -45,9 +42,24 @@ MemberListReader::~MemberListReader() {
     close();
 }
 
+bool MemberListReader::open(const DataStore& store, const QString& path) {
+    if (!store.isServer())
+        return open(path);
+    close();
+    m_lastError.clear();
+    m_connectionName = connectionNameFor(this);
+    if (!DataConnection::openServer(m_connectionName, store, &m_lastError)) {
+        m_connectionName.clear();
+        return false;
+    }
+    m_store = store;
+    return true;
+}
+
 bool MemberListReader::open(const QString& path) {
     close();
     m_lastError.clear();
+    m_store = DataStore::sqlite();
     m_connectionName = connectionNameFor(this);
     bool ok = false;
     {
@@ -107,11 +119,8 @@ bool MemberListReader::readMembers(QList<MemberRecord>& members, const QString* 
     QSqlQuery& q = *started;
     // Table order is the order "select * from info" returns: that of the rows'
     // ids, which a plain walk of the table follows anyway.
-    QString text = QStringLiteral("select ") + kTextColumns + QStringLiteral(" from info");
-    if (name)
-        text += QStringLiteral(" where Name = ?");
-    text += QStringLiteral(" order by rowid");
-    if (!q.prepare(text))
+    const SqlDialect dialect(m_store.engine(), DataConnection::Kind::Members);
+    if (!q.prepare(dialect.memberList(name != nullptr)))
         return fail(q.lastError());
     if (name)
         q.addBindValue(*name);
@@ -131,6 +140,8 @@ bool MemberListReader::readMembers(QList<MemberRecord>& members, const QString* 
         r.address = field(7);
         r.operatorName = field(8);
         r.remark = field(9);
+        if (dialect.isServer())
+            r.rowVersion = q.value(10).toLongLong();
         read.append(std::move(r));
     }
     if (q.lastError().isValid())
@@ -144,7 +155,7 @@ bool MemberListReader::readNames(QList<QPair<QString, QString>>& numbersAndNames
     if (!started)
         return false;
     QSqlQuery& q = *started;
-    if (!q.exec(QStringLiteral("select Number, Name from info order by rowid")))
+    if (!q.exec(SqlDialect(m_store.engine(), DataConnection::Kind::Members).memberNames()))
         return fail(q.lastError());
     QList<QPair<QString, QString>> read;
     while (q.next())
@@ -161,8 +172,7 @@ bool MemberListReader::readPicture(const QString& number, QByteArray& bytes) {
     if (!started)
         return false;
     QSqlQuery& q = *started;
-    if (!q.prepare(
-            QStringLiteral("select Photo from info where Number = ? order by rowid limit 1")))
+    if (!q.prepare(SqlDialect(m_store.engine(), DataConnection::Kind::Members).memberPicture()))
         return fail(q.lastError());
     q.addBindValue(number);
     if (!q.exec())

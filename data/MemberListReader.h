@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataStore.h"
 #include "MemberRecord.h"
 
 #include <QByteArray>
@@ -18,6 +19,9 @@
 // kilobytes): the pictures are the last column, so the engine never reads the
 // pages that hold them.
 //
+// On the salon's server (DataStore) the same reads go to table "members"; a
+// listed member then carries her row version.
+//
 // Opens the existing file only, reads only, no memory map (an I/O error on a
 // mapped page would end the process instead of failing the statement). Every
 // statement is finished before the call returns, so a reader never holds the
@@ -33,6 +37,8 @@ public:
     MemberListReader& operator=(const MemberListReader&) = delete;
 
     bool open(const QString& path);
+    // The file at path for the local store, otherwise the store's server.
+    bool open(const DataStore& store, const QString& path);
     void close();
     bool isOpen() const { return !m_connectionName.isEmpty(); }
 
@@ -54,5 +60,6 @@ private:
     bool fail(const class QSqlError& error);
 
     QString m_connectionName;
+    DataStore m_store;
     QString m_lastError;
 };

@@ -12,6 +12,7 @@
 
 // What one run shares between the owner thread and its worker.
 struct MemberPictureExporter::Run {
+    DataStore store;
     QString databasePath;
     QList<Job> jobs;
     std::atomic<bool> stopped{false};
@@ -41,10 +42,16 @@ MemberPictureExporter::~MemberPictureExporter() {
 }
 
 void MemberPictureExporter::start(const QString& databasePath, QList<Job> jobs) {
+    start(DataStore::sqlite(), databasePath, std::move(jobs));
+}
+
+void MemberPictureExporter::start(const DataStore& store, const QString& databasePath,
+                                  QList<Job> jobs) {
     retire();
     if (jobs.isEmpty())
         return;
     auto run = std::make_shared<Run>();
+    run->store = store;
     run->databasePath = databasePath;
     run->jobs = std::move(jobs);
     m_run = run;
@@ -108,7 +115,7 @@ bool MemberPictureExporter::waitUntilDone(int timeoutMs) {
 
 void MemberPictureExporter::work(const std::shared_ptr<Run>& run, MemberPictureExporter* owner) {
     MemberListReader reader;
-    if (reader.open(run->databasePath)) {
+    if (reader.open(run->store, run->databasePath)) {
         // Files this run already sent a picture for: a namesake listed later
         // must replace it even when the file on disk still matches her picture.
         QSet<QString> sent;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataStore.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -47,6 +49,9 @@ public:
     // earlier run ends first without being waited for: its worker only reads,
     // and nothing it read is written any more.
     void start(const QString& databasePath, QList<Job> jobs);
+    // The same from the store's server (the file at databasePath for the
+    // local store); the worker opens its own connection.
+    void start(const DataStore& store, const QString& databasePath, QList<Job> jobs);
     // Ends the current run and waits until no worker reads the database any
     // more (call it before writing the database); pictures not yet written
     // are not written.

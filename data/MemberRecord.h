@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // One member in memory: a line of the member list, the record edited by the
 // details dialog, and the start page's current member.
@@ -39,6 +40,9 @@ struct MemberRecord {
     QString operatorName;
     QString remark;
     QString picturePath; // full path of the member's picture file
+    // The row version she was read with from the salon's server (0 from the
+    // local files): a change is stored only while the row still has it.
+    qint64 rowVersion = 0;
 
     // The word shown for a sex code: IDS_MEMBER_SEX_MEN for "0", otherwise
     // IDS_MEMBER_SEX_WOMEN, in the current language.

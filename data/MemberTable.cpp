@@ -5,6 +5,7 @@
 #include "DataPaths.h"
 #include "FolderTree.h"
 #include "MemberFiles.h"
+#include "VisitSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,11 +25,12 @@ const QStringList& MemberTable::columns() {
 bool MemberTable::open() {
     m_readFailed = false;
     const QString path = DataPaths::memberDatabase(m_app);
-    if (!m_rows.open(path, DataConnection::Kind::Members))
+    m_store = DataStore::of(m_app);
+    if (!m_rows.open(m_store, path, DataConnection::Kind::Members))
         return false;
-    // The file exists and is a database now; the reader opens it beside the
-    // connection that writes.
-    if (!m_reader.open(path)) {
+    // The file exists and is a database now (or the server's tables are
+    // there); the reader opens it beside the connection that writes.
+    if (!m_reader.open(m_store, path)) {
         m_readFailed = true;
         m_rows.close();
         return false;
@@ -72,7 +74,7 @@ DataResult MemberTable::readMembers(QList<MemberRecord>& members, const QString*
         r.picturePath = DataPaths::memberPictureFile(m_app, r.name);
         jobs.append({r.number, r.picturePath});
     }
-    m_pictures.start(DataPaths::memberDatabase(m_app), std::move(jobs));
+    m_pictures.start(m_store, DataPaths::memberDatabase(m_app), std::move(jobs));
     members = std::move(read);
     return DataResult::Ok;
 }
@@ -141,7 +143,7 @@ DataResult MemberTable::change(const MemberRecord& record) {
     m_readFailed = false;
     return m_rows.changeRow(
         record.number, [&record](DataConnection& db) { writeFields(db, record); },
-        record.picturePath);
+        record.picturePath, record.rowVersion);
 }
 
 DataResult MemberTable::removeRowOnly(const MemberRecord& record) {
@@ -172,8 +174,14 @@ void MemberTable::removeFoldersOf(const QString& name) {
     for (const auto& entry : std::as_const(remaining))
         others << entry.second;
     const MemberFiles files = MemberFiles::find(m_app, name, others);
-    if (!files.reportFolderShared())
+    if (!files.reportFolderShared()) {
         FolderTree::remove(files.reportFolder());
+        removeServerVisits(files.reportFolder());
+    }
     if (!files.pictureFolderShared())
         FolderTree::remove(files.pictureFolder());
+}
+
+bool MemberTable::removeServerVisits(const QString& reportFolder) {
+    return VisitSync(m_store, m_app.m_userDataFolder).removeMember(QDir(reportFolder).dirName());
 }

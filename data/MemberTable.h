@@ -10,8 +10,9 @@
 
 class CTessalyApp;
 
-// The member database "UserData.mdb" as member management uses it: listing,
-// search, add, change and delete, with each member's picture mirrored as
+// The member database "UserData.mdb" (or the members on the salon's server,
+// DataStore) as member management uses it: listing, search, add, change and
+// delete, with each member's picture mirrored as
 // "PreSetting/member_image/<name>.bmp".
 //
 // Listing and search read no picture: they read the text columns, and the
@@ -61,7 +62,8 @@ public:
     // An empty or already stored number is replaced by a fresh one first.
     DataResult add(MemberRecord& record);
     // Stores every field but the number on the row of record.number, and the
-    // picture from record.picturePath when set.
+    // picture from record.picturePath when set; ChangedElsewhere (nothing
+    // stored) when another station changed her since she was listed.
     DataResult change(const MemberRecord& record);
     // Deletes the row of record.number. The member's report and picture
     // folders go with it only when no remaining member carries the same name:
@@ -72,6 +74,11 @@ public:
 
     // Column order of table info.
     static const QStringList& columns();
+
+    // On the salon's server: deletes the visits kept there for the report
+    // folder (when the folder goes, its visits go everywhere). True on the
+    // local files; false when the server could not be reached or refused.
+    bool removeServerVisits(const QString& reportFolder);
 
     // Deletes the row of record.number only, leaving every file alone (the
     // caller removes what MemberFiles found to be hers alone).
@@ -84,6 +91,7 @@ private:
     void removeFoldersOf(const QString& name);
 
     const CTessalyApp& m_app;
+    DataStore m_store; // as "Setup.ini" chose it when the table was opened
     RecordTable m_rows;
     MemberListReader m_reader;
     MemberPictureExporter m_pictures;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // One product in memory: a line of the product list or picker, the record
 // edited by the details dialog, and a product recommended on a report.
@@ -28,6 +29,9 @@ struct ProductRecord {
     QString function;
     QString course;
     QString picturePath; // full path of the product's picture file
+    // The row version it was read with from the salon's server (0 from the
+    // local files): a change is stored only while the row still has it.
+    qint64 rowVersion = 0;
 
     bool operator==(const ProductRecord&) const = default;
 };

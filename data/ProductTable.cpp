@@ -17,7 +17,8 @@ const QStringList& ProductTable::columns() {
 }
 
 bool ProductTable::open() {
-    return m_rows.open(DataPaths::productDatabase(m_app), DataConnection::Kind::Products);
+    return m_rows.open(DataStore::of(m_app), DataPaths::productDatabase(m_app),
+                       DataConnection::Kind::Products);
 }
 
 void ProductTable::close() {
@@ -35,6 +36,7 @@ ProductRecord ProductTable::readRow(Listing listing) {
     r.price = db.FieldText(QStringLiteral("Price"));
     r.function = db.FieldText(QStringLiteral("Function"));
     r.course = db.FieldText(QStringLiteral("Course"));
+    r.rowVersion = db.RowVersion();
     const QString file = DataPaths::productPictureFile(m_app, r.name);
     const bool exported = db.ExportPicture(file);
     if (listing == Listing::Management || exported)
@@ -86,7 +88,7 @@ DataResult ProductTable::add(ProductRecord& record) {
 DataResult ProductTable::change(const ProductRecord& record) {
     return m_rows.changeRow(
         record.number, [&record](DataConnection& db) { writeFields(db, record); },
-        record.picturePath);
+        record.picturePath, record.rowVersion);
 }
 
 DataResult ProductTable::remove(const ProductRecord& record) {

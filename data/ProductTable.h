@@ -8,9 +8,9 @@
 
 class CTessalyApp;
 
-// The product database "Product.mdb" as product management and the product
-// picker use it, with each product's picture mirrored as
-// "PreSetting/product_image/<name>.bmp".
+// The product database "Product.mdb" (or the products on the salon's server,
+// DataStore) as product management and the product picker use it, with each product's picture
+// mirrored as "PreSetting/product_image/<name>.bmp".
 //
 // Threading: GUI thread only, like its DataConnection.
 class ProductTable {
@@ -36,7 +36,9 @@ public:
     // Appends the product, with the picture from record.picturePath when set.
     // An empty or already stored number is replaced by a fresh one first.
     DataResult add(ProductRecord& record);
-    // Stores every field but the number on the row of record.number.
+    // Stores every field but the number on the row of record.number;
+    // ChangedElsewhere (nothing stored) when another station changed it since
+    // it was listed.
     DataResult change(const ProductRecord& record);
     // Deletes the row of record.number: the product the operator selected,
     // even when another has the same type and name. The picture file stays.

@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 QString RecordNumber::format(const QDateTime& stamp) {
     const QDate d = stamp.date();
     const QTime t = stamp.time();
@@ -30,10 +32,31 @@ QDateTime RecordNumber::nextStamp(const QDateTime& now, const QDateTime& last) {
     return wallNow;
 }
 
-QString RecordNumber::next() {
+namespace {
+
+QMutex& issueMutex() {
     static QMutex mutex;
+    return mutex;
+}
+
+QDateTime& lastIssued() {
     static QDateTime last;
-    QMutexLocker lock(&mutex);
+    return last;
+}
+
+} // namespace
+
+QString RecordNumber::next() {
+    QMutexLocker lock(&issueMutex());
+    QDateTime& last = lastIssued();
     last = nextStamp(QDateTime::currentDateTime(), last);
+    return format(last);
+}
+
+QString RecordNumber::skipAhead(int ms) {
+    QMutexLocker lock(&issueMutex());
+    QDateTime& last = lastIssued();
+    const QDateTime now = QDateTime::currentDateTime();
+    last = nextStamp(now, last.isValid() ? last.addMSecs(std::max(ms, 1) - 1) : last);
     return format(last);
 }

@@ -25,4 +25,9 @@ public:
 
     // A number never issued before by this process.
     static QString next();
+    // The same, at least `ms` milliseconds after the last one issued. Stations
+    // that meet on a number step apart by different amounts: moving on by one
+    // millisecond each, the one behind could follow the one ahead number for
+    // number for as long as both keep adding.
+    static QString skipAhead(int ms);
 };

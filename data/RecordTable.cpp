@@ -2,6 +2,8 @@
 
 #include "RecordNumber.h"
 
+#include <QRandomGenerator>
+
 namespace {
 
 // A number collision means the clock handed out a number already stored;
@@ -11,6 +13,17 @@ constexpr int kNumberAttempts = 100;
 } // namespace
 
 RecordTable::RecordTable(QString noun) : m_noun(std::move(noun)) {}
+
+bool RecordTable::open(const DataStore& store, const QString& path, DataConnection::Kind kind) {
+    if (!store.isServer())
+        return open(path, kind);
+    if (!m_db.Connect(store, kind, path)) {
+        m_error = m_db.lastError();
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
 
 bool RecordTable::open(const QString& path, DataConnection::Kind kind) {
     if (!DataConnection::EnsureFile(path, kind, &m_error))
@@ -75,8 +88,16 @@ DataResult RecordTable::claimFreeNumber(QString& number) {
             m_error = QStringLiteral("no free %1 number").arg(m_noun);
             return DataResult::StoreFailed;
         }
-        number = RecordNumber::next();
+        number = nextAfterTaken();
     }
+}
+
+QString RecordTable::nextAfterTaken() const {
+    // On the server the taken number is most likely another station's, which
+    // may be adding as fast as this one: a random step apart.
+    if (m_db.isServer())
+        return RecordNumber::skipAhead(int(QRandomGenerator::global()->bounded(1, 33)));
+    return RecordNumber::next();
 }
 
 DataResult RecordTable::store(const QString& picturePath) {
@@ -90,22 +111,43 @@ DataResult RecordTable::store(const QString& picturePath) {
     return DataResult::Ok;
 }
 
+DataResult RecordTable::changedElsewhere(const QString& number) {
+    m_db.CloseQuery();
+    m_error = QStringLiteral("%1 %2 was changed on another station").arg(m_noun, number);
+    return DataResult::ChangedElsewhere;
+}
+
 DataResult RecordTable::addRow(QString& number, const WriteFields& write,
                                const QString& picturePath) {
-    if (const DataResult result = claimFreeNumber(number); result != DataResult::Ok)
-        return result;
-    m_db.AddNew();
-    m_db.SetField(QStringLiteral("Number"), number);
-    write(m_db);
-    return store(picturePath);
+    for (int attempt = 0;; ++attempt) {
+        if (const DataResult result = claimFreeNumber(number); result != DataResult::Ok)
+            return result;
+        m_db.AddNew();
+        m_db.SetField(QStringLiteral("Number"), number);
+        write(m_db);
+        const DataResult result = store(picturePath);
+        // Another station stored this number between the check and the
+        // insert: the next number, as if the check had seen it.
+        if (result != DataResult::StoreFailed || !m_db.isServer() || !m_db.duplicateNumber() ||
+            attempt == kNumberAttempts)
+            return result;
+        number = nextAfterTaken();
+    }
 }
 
 DataResult RecordTable::changeRow(const QString& number, const WriteFields& write,
-                                  const QString& picturePath) {
-    if (const DataResult result = findByNumber(number); result != DataResult::Ok)
-        return result;
+                                  const QString& picturePath, qint64 readVersion) {
+    if (const DataResult result = findByNumber(number); result != DataResult::Ok) {
+        // A row read with a version and now gone was deleted on another station.
+        return result == DataResult::NotFound && readVersion != 0 ? changedElsewhere(number)
+                                                                  : result;
+    }
+    if (readVersion != 0 && m_db.RowVersion() != readVersion)
+        return changedElsewhere(number);
     write(m_db);
-    return store(picturePath);
+    const DataResult result = store(picturePath);
+    return result == DataResult::StoreFailed && m_db.changedElsewhere() ? changedElsewhere(number)
+                                                                        : result;
 }
 
 DataResult RecordTable::removeRow(const QString& number) {

@@ -24,6 +24,8 @@ public:
     // Creates the empty database of `kind` when the file is missing, then
     // connects. A damaged file is left as it is and reported through lastError().
     bool open(const QString& path, DataConnection::Kind kind);
+    // The same on the station's store: the file at path, or the server's table.
+    bool open(const DataStore& store, const QString& path, DataConnection::Kind kind);
     void close() { m_db.Disconnect(); }
     bool isOpen() const { return m_db.isConnected(); }
     QString lastError() const { return m_error; }
@@ -43,12 +45,17 @@ public:
     using WriteFields = std::function<void(DataConnection& db)>;
 
     // Appends a row under `number`; an empty or already stored number is
-    // replaced by a fresh one first. The picture file, when one is named, is
-    // stored with the row.
+    // replaced by a fresh one first (also when another station stores the same
+    // number at the same moment: the server's unique index refuses the second,
+    // which then takes the next number). The picture file, when one is named,
+    // is stored with the row.
     DataResult addRow(QString& number, const WriteFields& write, const QString& picturePath);
     // Rewrites the row of `number`, and its picture when one is named.
+    // readVersion is the row version the caller's record was read with (0:
+    // none, as from the local files); when the row has another one now,
+    // another station changed it and nothing is stored (ChangedElsewhere).
     DataResult changeRow(const QString& number, const WriteFields& write,
-                         const QString& picturePath);
+                         const QString& picturePath, qint64 readVersion = 0);
     // Deletes the row of `number` (the first, should several carry it).
     DataResult removeRow(const QString& number);
 
@@ -57,7 +64,10 @@ private:
     DataResult findByNumber(const QString& number);
     // Leaves an open (empty) result for AddNew().
     DataResult claimFreeNumber(QString& number);
+    // The number to try after a taken one.
+    QString nextAfterTaken() const;
     DataResult store(const QString& picturePath);
+    DataResult changedElsewhere(const QString& number);
     DataResult openFailed();
     DataResult storeFailed();
 

@@ -12,6 +12,7 @@
 #include "ScreenParts.h"
 #include "SharedFonts.h"
 #include "TextLookup.h"
+#include "VisitSync.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -88,6 +89,9 @@ CHistoryRecordDlg::CHistoryRecordDlg(const QString& memberName, QWidget* parent)
 }
 
 void CHistoryRecordDlg::listHistory() {
+    // Visits saved on other stations of the salon's server come into her
+    // folder first; without the server the history shows what is here.
+    VisitSync(DataStore::of(theApp()), theApp().m_userDataFolder).fetchMissing(m_folder);
     m_visits = ReportStore::listHistory(m_folder);
     QList<QStringList> rows;
     for (const ReportStore::HistoryRow& visit : m_visits) {

@@ -18,6 +18,7 @@
 #include "SummaryGeometry.h"
 #include "SummaryIds.h"
 #include "TextLookup.h"
+#include "VisitSync.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -25,6 +26,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimerEvent>
+
+#include <cstdio>
 
 namespace {
 
@@ -463,6 +466,20 @@ void CSummaryReport::OnSave() {
     }
     setProperty(kSavedStamp, result.stamp);
     emit visitSaved();
+    // On the salon's server the visit goes there too; while the server is
+    // away it waits in the outbox (it is already whole on this station) and
+    // goes with the next save or start.
+    VisitSync sync(DataStore::of(theApp()), theApp().m_userDataFolder);
+    if (sync.isServer()) {
+        const int waiting = sync.queue(result.visitFolder) ? sync.sendWaiting() : 1;
+        if (waiting > 0) {
+            std::fprintf(stderr, "velatrix: visit not sent yet: %s\n",
+                         sync.lastError().toLocal8Bit().constData());
+            theApp().ShowTip(TextLookup::text("IDS_VISIT_WAITING").arg(waiting),
+                             CTessalyApp::TipInfo);
+            return;
+        }
+    }
     if (result.movedToFreeMinute) {
         theApp().ShowTip(
             TextLookup::text("IDS_SAVE_NEXT_MINUTE").arg(ReportStore::dateText(result.stamp)),

@@ -4,6 +4,7 @@
 #include "CNetCameraCapture.h"
 #include "CSuggestionDlg.h"
 #include "CTessalyApp.h"
+#include "DataStore.h"
 #include "IniFile.h"
 #include "Presetting.h"
 #include "ScreenChrome.h"
@@ -119,6 +120,22 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
                                                                  m_dataFolder->width() * 2 / 3));
     m_dataFolder->setToolTip(where);
     m_dataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    // Which store the members and products are in: this station's files or
+    // the salon's server, whose service name (never a password) is shown.
+    const DataStore store = DataStore::of(app);
+    m_dataStore = new QLabel(this);
+    m_dataStore->setObjectName(QStringLiteral("dataStore"));
+    m_dataStore->setStyleSheet(QStringLiteral("background: transparent; color: white;"));
+    m_dataStore->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Right-aligned under the data folder line, clear of the Save button below it.
+    m_dataStore->setGeometry(640, 40, kSize.width() - 700, 20);
+    const QString storeText = store.isServer()
+                                  ? TextLookup::text("IDS_DATA_STORE_SERVER").arg(store.service())
+                                  : TextLookup::text("IDS_DATA_STORE_LOCAL");
+    m_dataStore->setText(
+        m_dataStore->fontMetrics().elidedText(storeText, Qt::ElideMiddle, m_dataStore->width()));
+    m_dataStore->setToolTip(store.problem().isEmpty() ? storeText : store.problem());
 
     const QRect client = rect();
     for (int i = 0; i < 8; ++i) {

@@ -23,6 +23,8 @@ public:
     CSuggestionDlg* editor(int item) const { return m_editors[item]; }
     // The line naming the data folder.
     const QLabel* dataFolderLabel() const { return m_dataFolder; }
+    // The line naming the store of members and products (files or server).
+    const QLabel* dataStoreLabel() const { return m_dataStore; }
     // Index of the editor on show.
     int shownEditor() const;
 
@@ -44,6 +46,7 @@ private:
     CGdipButton* m_save = nullptr;
     CGdipButton* m_close = nullptr;
     QLabel* m_dataFolder = nullptr;
+    QLabel* m_dataStore = nullptr;
     std::array<CSuggestionDlg*, 8> m_editors{};
     // The Wi-Fi camera: its address and whether it stands in for a missing USB camera.
     QLineEdit* m_netCamera = nullptr;

@@ -13,9 +13,11 @@
 #include "ReportStore.h"
 #include "ScreenServices.h"
 #include "SingleInstance.h"
+#include "StoreStartup.h"
 #include "TextLookup.h"
 #include "V4l2CameraSystem.h"
 #include "VelatrixResources.h"
+#include "VisitSync.h"
 #include "Workspace.h"
 
 #include <QFont>
@@ -92,6 +94,11 @@ int ProgramStartup::run(const QString& programFolder) {
             ReportStore::removeStaleStaging(app.m_userDataFolder + QStringLiteral("Reports")))
         std::fprintf(stderr, "velatrix: %d unfinished visit save(s) cleared from Reports\n",
                      unfinished);
+    // A station on the salon's server waits here, with Retry, until it answers.
+    if (!StoreStartup::waitUntilReachable(app))
+        return 1;
+    // Visits saved while the server was away go now.
+    VisitSync(DataStore::of(app), app.m_userDataFolder).sendWaiting();
     V4l2CameraSystem cameras;
     ScreenServices services;
     services.cameraSystem = &cameras;

@@ -121,4 +121,16 @@ TEST(RecordNumberTest, NeverRepeatsWithinAMillisecondOrWhenTheClockGoesBack) {
     }
 }
 
+TEST(RecordNumberTest, SkipAheadStepsAtLeastTheGivenMilliseconds) {
+    const auto stampOf = [](const QString& number) {
+        return QDateTime::fromString(number.left(14), "yyyyMMddhhmmss")
+            .addMSecs(number.mid(14).toInt());
+    };
+    const QString before = RecordNumber::next();
+    const QString after = RecordNumber::skipAhead(1500);
+    EXPECT_GE(stampOf(before).msecsTo(stampOf(after)), 1500)
+        << before.toStdString() << " " << after.toStdString();
+    EXPECT_NE(RecordNumber::next(), after);
+}
+
 } // namespace

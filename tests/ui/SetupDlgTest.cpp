@@ -52,6 +52,20 @@ TEST(SetupDlg, NamesTheDataFolder) {
     EXPECT_FALSE(line->text().contains("Not found"));
 }
 
+TEST(SetupDlg, NamesTheStoreInUse) {
+    ScreenFixture f;
+    TextLookup::chooseLanguageFile(0);
+    {
+        CSetupDlg dlg;
+        EXPECT_EQ(dlg.dataStoreLabel()->text(), TextLookup::text("IDS_DATA_STORE_LOCAL"));
+    }
+    ASSERT_TRUE(IniFile::write(f.app.settingsFile(), "database", "kind", "postgres"));
+    ASSERT_TRUE(IniFile::write(f.app.settingsFile(), "database", "service", "salon-main"));
+    CSetupDlg dlg;
+    EXPECT_EQ(dlg.dataStoreLabel()->text(),
+              TextLookup::text("IDS_DATA_STORE_SERVER").arg("salon-main"));
+}
+
 TEST(SetupDlg, SavingWithoutEditsChangesNothingButTellsTheOperator) {
     ScreenFixture f;
     const QStringList before = entries(f);

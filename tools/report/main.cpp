@@ -121,16 +121,18 @@ bool writePng(const QImage& page, const QString& path, QString* error) {
 }
 
 // Sex and age of the member the visit belongs to, when the member database
-// knows the name; "-" otherwise. The database is only read, never created.
+// knows the name; "-" otherwise. The database (or the salon's server, when
+// "Setup.ini" chooses one) is only read, never created.
 void fillMemberDetails(const CTessalyApp& app, MemberRecord* member) {
     member->sex = QStringLiteral("-");
     member->age = QStringLiteral("-");
     const QString database = DataPaths::memberDatabase(app);
-    if (!member->selected || QFileInfo(database).size() == 0)
+    const DataStore store = DataStore::of(app);
+    if (!member->selected || (!store.isServer() && QFileInfo(database).size() == 0))
         return;
     DataConnection db;
-    if (!db.Connect(database) || !db.OpenQuery(DataConnection::Query::ByName, member->name) ||
-        db.AtEnd())
+    if (!db.Connect(store, DataConnection::Kind::Members, database) ||
+        !db.OpenQuery(DataConnection::Query::ByName, member->name) || db.AtEnd())
         return;
     member->sex = MemberRecord::sexWord(db.FieldText(QStringLiteral("Sex")));
     const QString age = db.FieldText(QStringLiteral("Age"));
