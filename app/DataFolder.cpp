@@ -44,14 +44,12 @@ QString DataFolder::chooseFor(const QString& programFolder, bool programFolderWr
 }
 
 QStringList DataFolder::changeableEntries() {
-    return {QStringLiteral("UserData.mdb"),
-            QStringLiteral("Product.mdb"),
-            QStringLiteral("Setup.ini"),
-            QStringLiteral("PreSetting/presetting.ini"),
-            QStringLiteral("PreSetting/member_image"),
-            QStringLiteral("PreSetting/product_image"),
-            QStringLiteral("Guests-Image"),
-            QStringLiteral("Reports")};
+    return {QStringLiteral("UserData.mdb"), QStringLiteral("Product.mdb"),
+            QStringLiteral("Setup.ini"), QStringLiteral("PreSetting/presetting.ini"),
+            QStringLiteral("PreSetting/member_image"), QStringLiteral("PreSetting/product_image"),
+            QStringLiteral("Guests-Image"), QStringLiteral("Reports"),
+            // Visits saved while the salon's server was away, still to be sent.
+            QStringLiteral("Outbox")};
 }
 
 int DataFolder::seed(const QString& programFolder, const QString& dataFolder, QString* error) {

@@ -10,12 +10,14 @@
 #include "CTessalyApp.h"
 #include "CUserDataDlg.h"
 #include "CurrentMember.h"
+#include "DataStore.h"
 #include "LanguageSetting.h"
 #include "ScreenChrome.h"
 #include "SharedFonts.h"
 #include "StartPageIds.h"
 #include "TextLookup.h"
 #include "VelatrixVersion.h"
+#include "VisitSync.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -75,6 +77,12 @@ CStartPageDlg::CStartPageDlg(QWidget* parent, ScreenServices services)
     m_backupReminder->setStyleSheet(
         QStringLiteral("color: rgb(200,40,40); background: transparent;"));
     m_backupReminder->hide();
+    m_visitsWaiting = new QLabel(this);
+    m_visitsWaiting->setObjectName(QStringLiteral("visitsWaiting"));
+    m_visitsWaiting->setGeometry(80, 678, 1100, 36);
+    m_visitsWaiting->setStyleSheet(
+        QStringLiteral("color: rgb(80,80,80); background: transparent;"));
+    m_visitsWaiting->hide();
 
     // Simplified Chinese until a choice has been saved in the settings file.
     m_language->addItems(
@@ -96,6 +104,7 @@ CStartPageDlg::CStartPageDlg(QWidget* parent, ScreenServices services)
     m_language->setFont(SharedFonts::label());
     m_version->setText(QStringLiteral("Version : ") + QStringLiteral(VELATRIX_VERSION));
     showBackupReminder();
+    showVisitsWaiting();
 
     connect(m_language, &QComboBox::currentIndexChanged, this, &CStartPageDlg::OnLanguageChanged);
     connect(m_member, &QAbstractButton::clicked, this, &CStartPageDlg::OnMemberManage);
@@ -143,6 +152,23 @@ void CStartPageDlg::showBackupReminder() {
     m_backupReminder->setVisible(!text.isEmpty());
 }
 
+void CStartPageDlg::showVisitsWaiting() {
+    // Only a station on the salon's server has an outbox; the count is of the
+    // entries left after the last send (at start, or with the last save).
+    const CTessalyApp& app = theApp();
+    const DataStore store = DataStore::of(app);
+    const int waiting =
+        store.isServer() ? int(VisitSync(store, app.m_userDataFolder).waiting().size()) : 0;
+    QString text;
+    if (waiting == 1)
+        text = TextLookup::text("IDS_VISITS_WAITING_ONE");
+    else if (waiting > 1)
+        text = TextLookup::text("IDS_VISITS_WAITING_MANY").arg(waiting);
+    m_visitsWaiting->setFont(SharedFonts::label());
+    m_visitsWaiting->setText(text);
+    m_visitsWaiting->setVisible(!text.isEmpty());
+}
+
 void CStartPageDlg::OnLanguageChanged(int index) {
     CTessalyApp& app = theApp();
     // Every screen opened from now on reads the language from the application state.
@@ -161,6 +187,7 @@ void CStartPageDlg::OnLanguageChanged(int index) {
     // keep their language until the page opens again.
     setButtonCaptions();
     showBackupReminder();
+    showVisitsWaiting();
     for (CGdipButton* b : {m_member, m_guest, m_product, m_settings, m_close})
         b->update();
 }
@@ -171,6 +198,7 @@ void CStartPageDlg::OnMemberManage() {
     if (members.exec() == QDialog::Accepted)
         runMainWindow(members.visitOpenedFromHistory(), members.handOverText());
     m_currentMember.selected = 0;
+    showVisitsWaiting();
 }
 
 bool CStartPageDlg::openHistory(QWidget* parent, const QString& memberName, QString& visitStamp) {
@@ -202,6 +230,7 @@ void CStartPageDlg::OnGuestStart() {
 void CStartPageDlg::runMainWindow(int fromHistory, const QString& visitFolder) {
     CMainDlg main(fromHistory, visitFolder, m_services, this);
     main.exec();
+    showVisitsWaiting();
 }
 
 void CStartPageDlg::OnProductManage() {

@@ -36,6 +36,9 @@ public:
 
     // The line reminding of an old or missing backup; hidden when none is due.
     const QLabel* backupReminder() const { return m_backupReminder; }
+    // The line counting the visits waiting for the salon's server; hidden
+    // when none waits (and always on the local files).
+    const QLabel* visitsWaiting() const { return m_visitsWaiting; }
 
     static constexpr int kWidth = 1360;
     static constexpr int kHeight = 760;
@@ -55,6 +58,7 @@ protected:
 private:
     void setButtonCaptions();
     void showBackupReminder();
+    void showVisitsWaiting();
     // Chooses the language file and names a missing or damaged one in a tip,
     // at once when the page is on screen, else when it is first shown (the
     // page is built hidden behind the background's wait, and a tip shown then
@@ -70,6 +74,7 @@ private:
     QComboBox* m_language = nullptr;
     QLabel* m_version = nullptr;
     QLabel* m_backupReminder = nullptr;
+    QLabel* m_visitsWaiting = nullptr;
     CGdipButton* m_member = nullptr;
     CGdipButton* m_guest = nullptr;
     CGdipButton* m_product = nullptr;

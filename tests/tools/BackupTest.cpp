@@ -76,6 +76,7 @@ protected:
         station.write("Reports/Ann/202401011200/info.ini", "[scores]\r\n");
         station.write("Reports/Ann/202401011200/1.jpg", QByteArray(5000, 'j'));
         station.write("Guests-Image/王芳/Report/王芳_Summary.bmp", "BMreport");
+        station.write("Outbox/station", "a1b2");
     }
 
     Outcome run(const QStringList& args, const QString& instance = {},
@@ -134,6 +135,7 @@ TEST_F(BackupTest, RestoredStationHasEveryMemberProductAndVisit) {
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(rowsOf(fresh.file("UserData.mdb")), members);
     EXPECT_EQ(fresh.read("Guests-Image/王芳/Report/王芳_Summary.bmp"), "BMreport");
+    EXPECT_EQ(fresh.read("Outbox/station"), "a1b2"); // the server knows the station by it
 }
 
 TEST_F(BackupTest, RestoreIsRefusedWhileTheProgramRuns) {

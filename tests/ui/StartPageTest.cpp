@@ -87,6 +87,42 @@ TEST(StartPage, BackupReminderShowsOnlyWhenDue) {
     }
 }
 
+// Only a station on the salon's server counts the visits its outbox still
+// holds; the entries are named as the outbox names them (hex of member, a line
+// break and the stamp), and nothing needs the server itself to count them.
+TEST(StartPage, VisitsWaitingForTheServerAreCountedOnTheirLine) {
+    const QByteArray server = "[setup]\r\nlanguage=2\r\n[database]\r\nkind=postgres\r\n"
+                              "service=salon\r\n";
+    const QByteArray local = "[setup]\r\nlanguage=2\r\n";
+    struct Case {
+        QByteArray setup;
+        int queued;
+        const char* shown; // expected key, empty when hidden
+    };
+    const Case cases[] = {
+        {local, 2, ""},
+        {server, 0, ""},
+        {server, 1, "IDS_VISITS_WAITING_ONE"},
+        {server, 3, "IDS_VISITS_WAITING_MANY"},
+    };
+    for (const Case& c : cases) {
+        ScreenFixture f;
+        f.dir.write("Setup.ini", c.setup);
+        for (int i = 0; i < c.queued; ++i)
+            f.dir.write(QStringLiteral("Outbox/") +
+                            QString::fromLatin1(
+                                QByteArray("Anna\n20240203100" + QByteArray::number(i)).toHex()),
+                        {});
+        CStartPageDlg page;
+        const QLabel* line = page.visitsWaiting();
+        EXPECT_EQ(line->isVisibleTo(&page), *c.shown != 0) << c.queued;
+        if (c.queued == 3)
+            EXPECT_EQ(line->text(), TextLookup::text("IDS_VISITS_WAITING_MANY").arg(3));
+        else if (*c.shown)
+            EXPECT_EQ(line->text(), TextLookup::text(c.shown));
+    }
+}
+
 TEST(StartPage, LanguageChangeRemembersItAndRelabelsTheBigButtonsOnly) {
     ScreenFixture f;
     CStartPageDlg page;
