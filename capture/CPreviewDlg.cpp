@@ -1,20 +1,18 @@
 #include "CPreviewDlg.h"
 
-#include "BurstCollector.h"
-#include "BurstReducer.h"
 #include "CConectFailDlg.h"
 #include "CGdipButton.h"
-#include "CImageViewDlg.h"
 #include "CPictureEx.h"
 #include "CTessalyApp.h"
-#include "CVideoViewDlg.h"
 #include "CameraMessage.h"
+#include "CaptureViewerOpener.h"
 #include "CurrentMember.h"
 #include "DataPaths.h"
 #include "FrameSinks.h"
 #include "LightSwitcher.h"
 #include "MemberRecord.h"
 #include "ScreenChrome.h"
+#include "SteadyBurstFlow.h"
 #include "SteadyCaptureSetting.h"
 #include "TextLookup.h"
 
@@ -31,7 +29,6 @@
 namespace {
 
 constexpr QColor kBackground(244, 244, 244);
-constexpr QColor kTipRed(255, 0, 0);
 
 constexpr int kSequenceStepMs = 2000;
 constexpr int kDotMs = 1000;
@@ -67,9 +64,8 @@ CPreviewDlg::~CPreviewDlg() {
     if (m_cameras.sinks)
         m_cameras.sinks->clear(&m_live);
     m_live.setAccepting(false);
-    m_live.setBurstTap(nullptr);
-    delete m_burst;
-    m_burst = nullptr;
+    delete m_bursts;
+    m_bursts = nullptr;
     delete m_connection;
     m_connection = nullptr;
 }
@@ -83,7 +79,8 @@ QTimer* CPreviewDlg::makeTimer(int id, int intervalMs, bool singleShot) {
 }
 
 void CPreviewDlg::createControls() {
-    m_ui.create(this, this);
+    // The picture areas open their viewers on a double-click.
+    m_ui.create(this, new CaptureViewerOpener(m_sequence, m_live, m_ui, this));
     connect(m_ui.retry, &QAbstractButton::clicked, this, &CPreviewDlg::OnRetry);
     connect(m_ui.start, &QAbstractButton::clicked, this, &CPreviewDlg::OnStartAnalysis);
     connect(m_ui.retake, &QAbstractButton::clicked, this, &CPreviewDlg::OnRetake);
@@ -97,7 +94,7 @@ void CPreviewDlg::createControls() {
         QCoreApplication::postEvent(m_connection,
                                     new CameraMessage(CameraMessage::WM_CAMERA_CONNECT, 0, 0));
     });
-    setTipEmphasis(false);
+    m_ui.setTipEmphasis(false);
 }
 
 void CPreviewDlg::createTimers() {
@@ -107,14 +104,6 @@ void CPreviewDlg::createTimers() {
     connect(m_aboutTimer, &QTimer::timeout, this, &CPreviewDlg::onAboutTimer);
     connect(m_sequenceTimer, &QTimer::timeout, this, &CPreviewDlg::onSequenceTimer);
     connect(m_dotTimer, &QTimer::timeout, this, &CPreviewDlg::onDotTimer);
-    m_burstTimer = new QTimer(this);
-    m_burstTimer->setObjectName(QStringLiteral("burstTimer"));
-    m_burstTimer->setInterval(kBurstWindowMs);
-    m_burstTimer->setSingleShot(true);
-    connect(m_burstTimer, &QTimer::timeout, this, [this] {
-        if (m_burst)
-            m_burst->finish();
-    });
 }
 
 void CPreviewDlg::connectCamera() {
@@ -138,10 +127,11 @@ void CPreviewDlg::connectCamera() {
         if (m_calls.comparisonLight)
             m_calls.comparisonLight(choice);
     });
-    connect(m_lights, &LightSwitcher::settled, this, [this] {
-        if (m_burstWaitsForLight)
-            startBurst();
-    });
+
+    m_bursts = new SteadyBurstFlow(m_sequence, m_live, *m_lights, m_ui, this);
+    connect(m_bursts, &SteadyBurstFlow::stored, this,
+            [this](int filled) { afterStore(filled, true); });
+    connect(m_bursts, &SteadyBurstFlow::refused, m_dotTimer, &QTimer::stop);
 }
 
 void CPreviewDlg::establishMemberFolders() {
@@ -163,6 +153,10 @@ void CPreviewDlg::onAboutTimer() {
 bool CPreviewDlg::isTimerActive(int timerId) const {
     const auto* timer = findChild<QTimer*>(QStringLiteral("timer%1").arg(timerId));
     return timer && timer->isActive();
+}
+
+bool CPreviewDlg::burstUnderWay() const {
+    return m_bursts->underWay();
 }
 
 int CPreviewDlg::lightRequests() const {
@@ -239,7 +233,7 @@ void CPreviewDlg::storeCapture() {
 void CPreviewDlg::afterStore(int filled, bool burst) {
     const int next = m_sequence.nextSlot();
     if (m_sequence.mode() == CaptureSequence::FullFace) {
-        setTip(QString::fromLatin1(CaptureSequence::promptFor(next)));
+        m_ui.setTip(QString::fromLatin1(CaptureSequence::promptFor(next)));
         if (m_sequence.complete()) {
             m_ui.capture->hide();
             m_ui.start->show();
@@ -260,7 +254,7 @@ void CPreviewDlg::OnCapture() {
         return;
     if (m_sequence.mode() == CaptureSequence::FullFace) {
         if (m_steady) {
-            beginBurst();
+            m_bursts->begin();
             return;
         }
         if (!m_sequence.isFilled(1))
@@ -270,17 +264,17 @@ void CPreviewDlg::OnCapture() {
     }
     m_ui.capture->setEnabled(false);
     syncSteadyCheck();
-    setCaptureText("IDS_WAIT");
+    m_ui.setCaptureText("IDS_WAIT");
     m_ui.retake->hide();
-    setTipEmphasis(true);
-    setTip(QStringLiteral("IDS_MOVETO_nomove"));
+    m_ui.setTipEmphasis(true);
+    m_ui.setTip(QStringLiteral("IDS_MOVETO_nomove"));
     m_dotTimer->start();
     takeCapture();
 }
 
 void CPreviewDlg::takeCapture() {
     if (m_steady)
-        beginBurst();
+        m_bursts->begin();
     else
         storeCapture();
 }
@@ -296,120 +290,17 @@ void CPreviewDlg::onSequenceTimer() {
     }
     m_ui.capture->setEnabled(true);
     syncSteadyCheck();
-    setCaptureText("IDS_CAPTURE");
+    m_ui.setCaptureText("IDS_CAPTURE");
     m_ui.capture->hide();
     m_ui.start->show();
     m_ui.retake->show();
     m_dotTimer->stop();
-    setTipEmphasis(false);
-    setTip(QStringLiteral("IDS_MOVETO_FINISH_SINGLE"));
-}
-
-// ---- steady capture ----
-
-void CPreviewDlg::beginBurst() {
-    if (burstUnderWay() || m_sequence.complete())
-        return;
-    // Nothing may change the slots while the burst runs.
-    m_ui.capture->setEnabled(false);
-    m_ui.exchange->setEnabled(false);
-    m_ui.retake->setEnabled(false);
-    syncSteadyCheck();
-    if (m_sequence.mode() == CaptureSequence::FullFace) {
-        setTipEmphasis(false);
-        setTip(QString::fromLatin1(CaptureSequence::promptFor(m_sequence.nextSlot())));
-    } else {
-        setTip(QStringLiteral("IDS_MOVETO_nomove"));
-    }
-    m_burstPrompt = m_ui.tip->text();
-    // Frames under the previous slot's light would be refused as moved, or
-    // worse, reduced into this slot's picture.
-    if (m_lights->pending()) {
-        m_burstWaitsForLight = true;
-        return;
-    }
-    startBurst();
-}
-
-void CPreviewDlg::startBurst() {
-    m_burstWaitsForLight = false;
-    std::vector<int> items;
-    for (int slot = m_sequence.nextSlot(); slot <= m_sequence.lastSlotOfNextCapture(); ++slot) {
-        for (int item : BurstReducer::itemsOfSlot(slot))
-            items.push_back(item);
-    }
-    m_burst = new BurstCollector(std::move(items), this);
-    connect(m_burst, &BurstCollector::progress, this, &CPreviewDlg::onBurstProgress);
-    connect(m_burst, &BurstCollector::finished, this, &CPreviewDlg::onBurstFinished);
-    m_live.setBurstTap(m_burst);
-    m_burstTimer->start();
-    onBurstProgress(0);
-}
-
-void CPreviewDlg::onBurstProgress(int frames) {
-    m_ui.tip->setText(
-        m_burstPrompt + QStringLiteral("  ") +
-        TextLookup::text("IDS_STEADY_PROGRESS").arg(frames).arg(BurstReducer::kMaxFrames));
-}
-
-void CPreviewDlg::onBurstFinished(const BurstResult& burst) {
-    endBurst();
-    if (burst.reduced()) {
-        const int filled = m_sequence.storeBurst(burst);
-        if (m_sequence.mode() == CaptureSequence::FullFace) {
-            m_ui.capture->setEnabled(true);
-            m_ui.retake->show();
-            syncSteadyCheck();
-        } else {
-            // The sequence's own prompt again while its step runs.
-            m_ui.tip->setText(m_burstPrompt);
-        }
-        afterStore(filled, true);
-        return;
-    }
-    const char* key = "IDS_STEADY_TOO_FEW";
-    if (burst.outcome == BurstResult::Outcome::Moved)
-        key = "IDS_STEADY_MOVED";
-    else if (burst.outcome == BurstResult::Outcome::Unusable)
-        key = "IDS_STEADY_UNUSABLE";
-    // Nothing is stored: the operator captures this slot again.
-    m_dotTimer->stop();
-    m_ui.capture->setEnabled(true);
-    setCaptureText("IDS_CAPTURE");
-    m_ui.retake->setVisible(m_sequence.isFilled(1));
-    syncSteadyCheck();
-    setTipEmphasis(true);
-    setTip(QString::fromLatin1(key));
-    theApp().ShowTip(TextLookup::text(key), CTessalyApp::TipError);
-    update();
-}
-
-void CPreviewDlg::endBurst() {
-    m_live.setBurstTap(nullptr);
-    m_burstTimer->stop();
-    m_burstWaitsForLight = false;
-    if (m_burst) {
-        m_burst->disconnect(this);
-        // Not deleted here: its own queued call may be the one running.
-        m_burst->deleteLater();
-        m_burst = nullptr;
-    }
-    m_ui.exchange->setEnabled(true);
-    m_ui.retake->setEnabled(true);
-}
-
-void CPreviewDlg::cancelBurst() {
-    if (!burstUnderWay())
-        return;
-    endBurst();
-    m_ui.capture->setEnabled(true);
-    setCaptureText("IDS_CAPTURE");
-    syncSteadyCheck();
+    m_ui.setTipEmphasis(false);
+    m_ui.setTip(QStringLiteral("IDS_MOVETO_FINISH_SINGLE"));
 }
 
 void CPreviewDlg::syncSteadyCheck() {
-    // Switched only between captures, never inside a sequence or a burst.
-    m_ui.steadyCheck->setEnabled(m_ui.capture->isEnabled() && !burstUnderWay());
+    m_ui.syncSteadyCheck(burstUnderWay());
 }
 
 void CPreviewDlg::onDotTimer() {
@@ -419,11 +310,11 @@ void CPreviewDlg::onDotTimer() {
 void CPreviewDlg::OnRetake() {
     m_sequence.retake();
     // A refused burst's warning does not outlive the capture it was about.
-    setTipEmphasis(false);
+    m_ui.setTipEmphasis(false);
     if (m_sequence.mode() == CaptureSequence::FullFace)
-        setTip(QString::fromLatin1(CaptureSequence::promptFor(m_sequence.nextSlot())));
+        m_ui.setTip(QString::fromLatin1(CaptureSequence::promptFor(m_sequence.nextSlot())));
     else
-        setTip(QStringLiteral("IDS_MOVETO_SINGLE"));
+        m_ui.setTip(QStringLiteral("IDS_MOVETO_SINGLE"));
     if (!m_sequence.isFilled(1))
         m_ui.retake->hide();
     m_ui.start->hide();
@@ -436,13 +327,13 @@ void CPreviewDlg::OnRetake() {
 }
 
 void CPreviewDlg::OnExchange() {
-    cancelBurst();
+    m_bursts->cancel();
     m_sequence.setMode(m_sequence.mode() == CaptureSequence::FullFace ? CaptureSequence::SingleArea
                                                                       : CaptureSequence::FullFace);
     m_sequenceTimer->stop();
     // A sequence cut short by the switch must not leave its dots running.
     m_dotTimer->stop();
-    setTipEmphasis(false);
+    m_ui.setTipEmphasis(false);
     layoutForMode();
     m_sequence.releaseAll();
     updateLiveItem();
@@ -456,7 +347,7 @@ void CPreviewDlg::layoutForMode() {
         w->setVisible(full);
     for (QWidget* w : m_ui.singleThumbs)
         w->setVisible(!full);
-    setTip(full ? QStringLiteral("IDS_MOVETO_forehead") : QStringLiteral("IDS_MOVETO_SINGLE"));
+    m_ui.setTip(full ? QStringLiteral("IDS_MOVETO_forehead") : QStringLiteral("IDS_MOVETO_SINGLE"));
     CapturePanelWidgets::setButtonText(m_ui.exchange,
                                        full ? "IDS_EXCHANGE_SINGLE" : "IDS_EXCHANGE_FULLFACE");
     CapturePanelWidgets::setButtonText(m_ui.retake, full ? "IDS_RETAKE_LAST" : "IDS_RETAKE");
@@ -465,7 +356,7 @@ void CPreviewDlg::layoutForMode() {
     m_ui.capture->show();
     m_ui.capture->setEnabled(true);
     syncSteadyCheck();
-    setCaptureText("IDS_CAPTURE");
+    m_ui.setCaptureText("IDS_CAPTURE");
 }
 
 void CPreviewDlg::OnStartAnalysis() {
@@ -474,7 +365,7 @@ void CPreviewDlg::OnStartAnalysis() {
         return;
     }
     applyNextLight();
-    setTip(QStringLiteral("IDS_MOVETO_ANALYSISING"));
+    m_ui.setTip(QStringLiteral("IDS_MOVETO_ANALYSISING"));
     // An item left without a picture by a loaded visit gets one of the capture's size.
     if (m_calls.itemResults)
         fillDetectionImages(m_calls.itemResults(), m_sequence.pictures());
@@ -501,7 +392,7 @@ void CPreviewDlg::showCaptureControls(bool show) {
 
 void CPreviewDlg::setCaptureControlsVisible(bool show) {
     // A burst does not outlive the controls it was started from.
-    cancelBurst();
+    m_bursts->cancel();
     m_ui.video->setVisible(show);
     m_ui.exchange->setVisible(show);
     m_ui.capture->setVisible(show);
@@ -514,18 +405,18 @@ void CPreviewDlg::setCaptureControlsVisible(bool show) {
         w->hide();
     m_ui.start->hide();
 
-    setTipEmphasis(false);
+    m_ui.setTipEmphasis(false);
     // Captures kept while a camera was away come back in their own mode.
     if (m_sequence.nextSlot() == 1)
         m_sequence.setMode(CaptureSequence::FullFace);
     m_ui.capture->setEnabled(true);
     syncSteadyCheck();
-    setCaptureText("IDS_CAPTURE");
+    m_ui.setCaptureText("IDS_CAPTURE");
     m_ui.retake->hide();
     CapturePanelWidgets::setButtonText(m_ui.exchange, "IDS_EXCHANGE_SINGLE");
     CapturePanelWidgets::setButtonText(m_ui.retake, "IDS_RETAKE_LAST");
     if (show) {
-        setTip(QStringLiteral("IDS_MOVETO_forehead"));
+        m_ui.setTip(QStringLiteral("IDS_MOVETO_forehead"));
         m_ui.liveArea->setVisible(m_realTime);
         m_lights->applyAfterShow();
         restoreKeptCaptures();
@@ -550,10 +441,10 @@ void CPreviewDlg::restoreKeptCaptures() {
     layoutForMode();
     const int next = m_sequence.nextSlot();
     if (m_sequence.mode() == CaptureSequence::FullFace)
-        setTip(QString::fromLatin1(CaptureSequence::promptFor(next)));
+        m_ui.setTip(QString::fromLatin1(CaptureSequence::promptFor(next)));
     else
-        setTip(m_sequence.complete() ? QStringLiteral("IDS_MOVETO_FINISH_SINGLE")
-                                     : QStringLiteral("IDS_MOVETO_SINGLE"));
+        m_ui.setTip(m_sequence.complete() ? QStringLiteral("IDS_MOVETO_FINISH_SINGLE")
+                                          : QStringLiteral("IDS_MOVETO_SINGLE"));
     m_ui.retake->show();
     if (m_sequence.complete()) {
         m_ui.capture->hide();
@@ -567,24 +458,8 @@ void CPreviewDlg::applyNextLight() {
     m_lights->applyNext();
 }
 
-// ---- tip line ----
-
-void CPreviewDlg::setTip(const QString& key) {
-    m_ui.tip->setText(TextLookup::text(key.toLatin1().constData()));
-}
-
 QString CPreviewDlg::tipText() const {
     return m_ui.tip->text();
-}
-
-void CPreviewDlg::setTipEmphasis(bool on) {
-    m_tipEmphasis = on;
-    const QColor c = on ? kTipRed : CapturePanelWidgets::kGrey;
-    m_ui.tip->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(c.name()));
-}
-
-void CPreviewDlg::setCaptureText(const char* key) {
-    CapturePanelWidgets::setButtonText(m_ui.capture, key);
 }
 
 // ---- camera connection ----
@@ -649,45 +524,7 @@ void CPreviewDlg::OnCameraConnect(long long lParam) {
     QCoreApplication::sendEvent(m_connection, &message);
 }
 
-// ---- viewers, keys, mouse ----
-
-bool CPreviewDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == m_ui.video) {
-            openVideoViewer();
-            return true;
-        }
-        for (std::size_t i = 0; i < m_ui.fullThumbs.size(); ++i) {
-            if (watched == m_ui.fullThumbs[i]) {
-                openSlotViewer(int(i) + 1);
-                return true;
-            }
-        }
-        const std::array<int, 3> singleSlots{1, 3, 6};
-        for (std::size_t i = 0; i < m_ui.singleThumbs.size(); ++i) {
-            if (watched == m_ui.singleThumbs[i]) {
-                openSlotViewer(singleSlots[i]);
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void CPreviewDlg::openSlotViewer(int slot) {
-    if (!m_sequence.isFilled(slot))
-        return;
-    CImageViewDlg viewer(m_sequence.picture(slot), this);
-    viewer.exec();
-}
-
-void CPreviewDlg::openVideoViewer() {
-    CVideoViewDlg viewer(this);
-    if (!m_live.attachViewer(&viewer))
-        return;
-    viewer.exec();
-    m_live.detachViewer();
-}
+// ---- keys and mouse ----
 
 void CPreviewDlg::keyPressEvent(QKeyEvent* event) {
     if (!ScreenChrome::swallowEnterEscape(event))

@@ -13,7 +13,6 @@
 #include <array>
 #include <functional>
 
-class BurstCollector;
 class CConectFailDlg;
 class CGdipButton;
 class CPictureEx;
@@ -23,6 +22,7 @@ class LightSwitcher;
 class QCheckBox;
 class QLabel;
 class QTimer;
+class SteadyBurstFlow;
 
 // The guided capture panel: the first page of the main window. Its camera
 // connection brings a camera up (USB, or the Wi-Fi camera on request); the
@@ -30,12 +30,11 @@ class QTimer;
 // through the six face areas with the right light for each, stores one capture
 // per area and hands the six to the analysis run.
 //
-// In steady mode (the check box, kept in "Setup.ini") a capture is a burst:
-// it starts once the light for its slot has been sent, takes frames for
-// kBurstWindowMs or until the burst is full or refused (BurstCollector), and
-// stores the burst's picture and result; a refused burst stores nothing and
-// says why. In single-area mode each of the three captures is such a burst
-// and the 2-second step runs after each one ends.
+// In steady mode (the check box, kept in "Setup.ini") a capture is a burst
+// (SteadyBurstFlow): it waits for the slot's light, takes frames for a short
+// window and stores the burst's picture and result, or stores nothing and says
+// why. In single-area mode each of the three captures is such a burst and the
+// 2-second step runs after each one ends.
 //
 // Threading contract:
 // - The panel runs on the GUI thread only: construction, commands, timers,
@@ -43,14 +42,12 @@ class QTimer;
 // - Camera frames and button presses arrive at its live-frame sink on a camera
 //   thread (see LiveFrameSink); the sink posts repaints and button presses to
 //   the panel through queued calls and never touches a widget.
-// - A burst's frames are offered to its collector by the live-frame sink on
-//   the camera thread; the collector reduces them on its own worker and
-//   reports back with queued calls to itself, so progress and the result
-//   arrive on the GUI thread and never once the collector is gone.
-// - The destructor clears the sink from the frame sinks and the burst tap,
-//   destroys a burst under way (joining its worker, which never waits for
-//   this thread), then closes the camera connection (joining the camera
-//   threads), before any member goes.
+// - A burst's frames reach its collector on the camera thread; its progress
+//   and result come back on the GUI thread (see SteadyBurstFlow).
+// - The destructor clears the sink from the frame sinks, destroys the steady
+//   burst flow (taking its collector off the sink and joining its worker),
+//   then closes the camera connection (joining the camera threads), before
+//   any member goes.
 class CPreviewDlg : public QWidget {
     Q_OBJECT
 public:
@@ -101,7 +98,7 @@ public:
     cv::Mat currentFrameCopy() const { return m_live.currentFrameCopy(); }
     cv::Mat liveResultCopy() const { return m_live.liveResultCopy(); }
     QString tipText() const;
-    bool tipEmphasis() const { return m_tipEmphasis; }
+    bool tipEmphasis() const { return m_ui.tipEmphasis; }
     // The light the live view names: IDS_RADIO_WHITE, _POR or _UV; empty while hidden.
     QString lightBadgeText() const;
     const CapturePanelLayout& layoutRects() const { return m_layout; }
@@ -113,19 +110,15 @@ public:
     // Steady mode, and whether a burst runs or waits for its light ("burstTimer"
     // ends its window).
     bool steadyMode() const { return m_steady; }
-    bool burstUnderWay() const { return m_burst != nullptr || m_burstWaitsForLight; }
+    bool burstUnderWay() const;
     int lightRequests() const;
     int deviceChanges() const { return m_deviceChanges; }
     int handBacks() const { return m_handBacks; }
 
     // Middle button held this long opens the about box.
     static constexpr int kAboutHoldMs = 10000;
-    // A steady capture takes frames for at most this long: 64 frames of a
-    // 30 fps camera take 2.1 s, a 15 fps camera gives 45 in this time.
-    static constexpr int kBurstWindowMs = 3000;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -142,16 +135,7 @@ private:
     void storeCapture();
     void afterStore(int filled, bool burst);
     void takeCapture();
-    void beginBurst();
-    void startBurst();
-    void onBurstProgress(int frames);
-    void onBurstFinished(const BurstResult& burst);
-    void endBurst();
-    void cancelBurst();
     void syncSteadyCheck();
-    void setTip(const QString& key);
-    void setTipEmphasis(bool on);
-    void setCaptureText(const char* key);
     void setCaptureControlsVisible(bool show);
     void restoreKeptCaptures();
     void updateLiveItem();
@@ -167,8 +151,6 @@ private:
     void onSequenceTimer();
     void onDotTimer();
     void repaintLive();
-    void openSlotViewer(int slot);
-    void openVideoViewer();
     QTimer* makeTimer(int id, int intervalMs, bool singleShot);
 
     Cameras m_cameras;
@@ -177,7 +159,6 @@ private:
     LiveFrameSink m_live;
     CameraConnection* m_connection = nullptr;
     LightSwitcher* m_lights = nullptr;
-    bool m_tipEmphasis = false;
     bool m_realTime = false;
     CapturePanelLayout m_layout;
     CapturePanelWidgets m_ui;
@@ -185,12 +166,9 @@ private:
     QTimer* m_aboutTimer = nullptr;    // 13
     QTimer* m_sequenceTimer = nullptr; // 15
     QTimer* m_dotTimer = nullptr;      // 18
-    QTimer* m_burstTimer = nullptr;    // "burstTimer"
 
     bool m_steady = false;
-    BurstCollector* m_burst = nullptr; // the burst under way
-    bool m_burstWaitsForLight = false;
-    QString m_burstPrompt; // the tip the burst's progress follows
+    SteadyBurstFlow* m_bursts = nullptr;
 
     int m_deviceChanges = 0;
     int m_handBacks = 0;

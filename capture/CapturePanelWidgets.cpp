@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr QColor kTipRed(255, 0, 0);
+
 QWidget* pictureArea(QWidget* parent, int id, QObject* eventFilter) {
     auto* area = new QWidget(parent);
     area->setObjectName(QString::number(id));
@@ -33,6 +35,24 @@ void CapturePanelWidgets::setButtonText(CGdipButton* button, const char* key,
     button->SetText(TextLookup::text(key), theApp().m_languageIndex, 0, 0, 16, AlignCentre, colour,
                     0);
     button->update();
+}
+
+void CapturePanelWidgets::setTip(const QString& key) {
+    tip->setText(TextLookup::text(key.toLatin1().constData()));
+}
+
+void CapturePanelWidgets::setTipEmphasis(bool on) {
+    tipEmphasis = on;
+    const QColor c = on ? kTipRed : kGrey;
+    tip->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(c.name()));
+}
+
+void CapturePanelWidgets::setCaptureText(const char* key) {
+    setButtonText(capture, key);
+}
+
+void CapturePanelWidgets::syncSteadyCheck(bool burstUnderWay) {
+    steadyCheck->setEnabled(capture->isEnabled() && !burstUnderWay);
 }
 
 void CapturePanelWidgets::create(QWidget* panel, QObject* eventFilter) {

@@ -12,6 +12,7 @@ class CaptureSequence;
 class QCheckBox;
 class QLabel;
 class QPainter;
+class QString;
 class QWidget;
 struct CapturePanelLayout;
 
@@ -38,6 +39,7 @@ struct CapturePanelWidgets {
     CConectFailDlg* notice = nullptr;
     std::array<QImage, 9> placeholders; // type1-6, singleface1-3
     QImage videoFramePicture;           // bitmap 231 around the live picture
+    bool tipEmphasis = false;           // the tip line in red
 
     static constexpr QColor kGrey{80, 80, 80};
     // The slots the single-area thumbnails show.
@@ -52,6 +54,14 @@ struct CapturePanelWidgets {
     // captures, or the placeholders of empty slots.
     void paintPictures(QPainter& p, const CapturePanelLayout& layout,
                        const CaptureSequence& sequence) const;
+
+    // The tip line shows the text of key; emphasis turns it red.
+    void setTip(const QString& key);
+    void setTipEmphasis(bool on);
+    void setCaptureText(const char* key);
+    // Steady mode is switched only between captures, never inside a sequence
+    // or a burst.
+    void syncSteadyCheck(bool burstUnderWay);
 
     static void setButtonText(CGdipButton* button, const char* key, const QColor& colour = kGrey);
 };

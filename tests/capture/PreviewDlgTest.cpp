@@ -19,8 +19,10 @@
 #include "TextLookup.h"
 #include "TipRecorder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -615,6 +617,30 @@ TEST_F(PreviewDlgTest, ThumbnailsShowPlaceholdersUntilFilled) {
     QCoreApplication::processEvents();
     EXPECT_EQ(pixelAt(kFullFaceThumbs[0]), QColor(200, 200, 200));
     EXPECT_EQ(pixelAt(kVideo), QColor(255, 0, 0)) << "the live picture is drawn";
+}
+
+TEST_F(PreviewDlgTest, DoubleClickOpensTheViewerOfTheLiveOrAFilledPicture) {
+    streaming();
+    // The viewers run modal: whichever opens is named and closed at once.
+    auto openedBy = [&](int id) {
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = QString::fromLatin1(dialog->metaObject()->className());
+                dialog->reject();
+            }
+        });
+        QTest::mouseDClick(panel->findChild<QWidget*>(QString::number(id)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return opened;
+    };
+    EXPECT_EQ(openedBy(kFullFaceThumbs[0]), QString()) << "an empty slot has nothing to show";
+    capture(200);
+    EXPECT_EQ(openedBy(kFullFaceThumbs[0]), QStringLiteral("CImageViewDlg"));
+    EXPECT_EQ(openedBy(kFullFaceThumbs[1]), QString());
+    EXPECT_EQ(openedBy(kVideo), QStringLiteral("CVideoViewDlg"));
+    // The sink is free again once the video viewer has closed.
+    EXPECT_EQ(openedBy(kVideo), QStringLiteral("CVideoViewDlg"));
 }
 
 TEST_F(PreviewDlgTest, PanelCanGoWhileFramesArrive) {
