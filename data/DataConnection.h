@@ -28,6 +28,7 @@
 // leaves any other one alone, damaged or not, and Connect() opens only an existing
 // file. Writes use SQLite's rollback journal with full sync, so a save that is
 // interrupted leaves the file as it was before or after, never in between.
+// Creating and opening are DatabaseOpener's; this class works on what it opened.
 //
 // Cursor: after OpenQuery() the cursor stands on the first row, if any. The
 // result is at start when it is empty or before its first row, and at end
