@@ -126,6 +126,7 @@ TEST(DbTool, ImportTwiceAddsNothingAndExportGivesTheStationBack) {
                 << (visit + "/" + file).toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(out.file("copy/Reports/Anna/.staging-1")));
+    EXPECT_TRUE(QFileInfo(out.file("copy/Guests-Image")).isDir());
     // Exported again over the first export: replaced whole, the same rows.
     const ToolRun again =
         velatrixDb({"--service", PostgresServer::kService, "export", out.path() + "copy"});

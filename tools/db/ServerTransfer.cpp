@@ -230,5 +230,11 @@ bool ServerTransfer::exportStation(const DataStore& store, const QString& outFol
     report(QStringLiteral("wrote %1 visits to %2")
                .arg(visits)
                .arg(QDir(outFolder).filePath(QStringLiteral("Reports"))));
+    // The comparison pictures and printed pages stay with the station that made
+    // them (the server keeps the visits themselves); the folder is made so that
+    // the exported layout is a whole station's.
+    const QString pictures = QDir(outFolder).filePath(QStringLiteral("Guests-Image"));
+    if (!QDir().mkpath(pictures))
+        return failWith(error, QStringLiteral("cannot create %1").arg(pictures));
     return true;
 }

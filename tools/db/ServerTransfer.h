@@ -37,7 +37,8 @@ public:
     static bool importStation(const QString& dataFolder, const DataStore& store,
                               const Report& report, QString* error);
     // Writes the server's members and products as "UserData.mdb" and
-    // "Product.mdb" into outFolder (created when missing).
+    // "Product.mdb", its visits into "Reports/", and an empty "Guests-Image/"
+    // into outFolder (created when missing).
     static bool exportStation(const DataStore& store, const QString& outFolder,
                               const Report& report, QString* error);
 
