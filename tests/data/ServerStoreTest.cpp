@@ -101,7 +101,7 @@ TEST_F(ServerStoreTest, MembersAndProductsLiveOnTheServer) {
 
     // Hostile texts: quotes, a statement, a "%", a NUL-free line break, CJK.
     const QString hostile = "O'Brien\"; drop table members; --%_\n王小明";
-    folder.write("face.bmp", QByteArray("BM\0\1\2picture", 14));
+    folder.write("face.bmp", QByteArray("BM\0\1\2picture", 12));
     MemberRecord added = member(hostile, "remark 'with' quotes");
     added.picturePath = folder.file("face.bmp");
     ASSERT_EQ(station1.add(added), DataResult::Ok) << station1.lastError().toStdString();
@@ -115,7 +115,7 @@ TEST_F(ServerStoreTest, MembersAndProductsLiveOnTheServer) {
     EXPECT_EQ(listed[0].number, added.number);
     EXPECT_EQ(listed[0].remark, "remark 'with' quotes");
     EXPECT_EQ(listed[0].rowVersion, 1);
-    EXPECT_EQ(station2.storedPicture(added.number), QByteArray("BM\0\1\2picture", 14));
+    EXPECT_EQ(station2.storedPicture(added.number), QByteArray("BM\0\1\2picture", 12));
 
     ProductTable products(*app);
     ASSERT_TRUE(products.open()) << products.lastError().toStdString();
