@@ -116,10 +116,11 @@ TEST(StartPage, VisitsWaitingForTheServerAreCountedOnTheirLine) {
         CStartPageDlg page;
         const QLabel* line = page.visitsWaiting();
         EXPECT_EQ(line->isVisibleTo(&page), *c.shown != 0) << c.queued;
-        if (c.queued == 3)
+        if (c.queued == 3) {
             EXPECT_EQ(line->text(), TextLookup::text("IDS_VISITS_WAITING_MANY").arg(3));
-        else if (*c.shown)
+        } else if (*c.shown) {
             EXPECT_EQ(line->text(), TextLookup::text(c.shown));
+        }
     }
 }
 
