@@ -19,6 +19,12 @@
 // after kSettleMs. On the local files it never fires: no other station
 // shares them.
 //
+// A server that restarts drops the listening connection, and with it every
+// notification until a new one listens. Every kCheckMs the watch asks its
+// connection a trivial question; when the connection is gone (or the watch
+// could not listen yet) it opens a fresh one, listens again and fires
+// changed() once, since changes made meanwhile were not heard.
+//
 // Threading: GUI thread only; the notifications arrive through its event loop.
 class ChangeWatch : public QObject {
     Q_OBJECT
@@ -33,14 +39,22 @@ public:
     static QString channel(DataConnection::Kind kind);
 
     static constexpr int kSettleMs = 150;
+    static constexpr int kCheckMs = 3000;
+
+    // Checks the connection now (what the timer does every kCheckMs).
+    void checkConnection();
 
 signals:
     void changed();
 
 private:
     void notified(const QString& name, const QString& payload);
+    bool listen();
+    void stopListening(bool unsubscribe);
 
     QString m_connectionName;
     QString m_channel;
     QTimer m_settle;
+    QTimer m_check;
+    DataStore m_store;
 };

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "DatabaseOpener.h"
 #include "SqlDialect.h"
+#include "ValueText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,16 +94,22 @@ bool DataConnection::isConnected() const {
 
 void DataConnection::Disconnect() {
     CloseQuery();
-    if (!m_connectionName.isEmpty()) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connectionName);
-        m_connectionName.clear();
-    }
+    releaseConnection();
     m_connected = false;
+    m_lost = false;
+    m_inTransaction = false;
+}
+
+void DataConnection::releaseConnection() {
+    if (m_connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
 }
 
 bool DataConnection::fail(const QString& message) {
@@ -111,7 +118,43 @@ bool DataConnection::fail(const QString& message) {
 }
 
 bool DataConnection::failFrom(const QSqlError& error) {
+    if (m_store.isServer() && SqlDialect::isConnectionLost(error))
+        m_lost = true;
     return fail(DatabaseOpener::messageOf(error));
+}
+
+bool DataConnection::reopen() {
+    // The old connection is dead: its statement goes with it, and a fresh one
+    // to the same service takes its place under a new name.
+    const bool hadQuery = m_query.has_value();
+    m_query.reset();
+    releaseConnection();
+    const QString name = DatabaseOpener::uniqueConnectionName();
+    if (QString why; !openServer(name, m_store, &why))
+        return fail(why); // still lost: the next operation tries again
+    m_connectionName = name;
+    m_lost = false;
+    if (hadQuery)
+        m_query.emplace(QSqlDatabase::database(m_connectionName, false));
+    return true;
+}
+
+bool DataConnection::ensureOpen() {
+    // Inside a transaction the lost connection stays until Rollback(): a
+    // fresh one would commit only the writes that came after the loss.
+    return !m_lost || m_inTransaction || reopen();
+}
+
+bool DataConnection::checkAlive() {
+    QSqlError error;
+    {
+        QSqlQuery probe(QSqlDatabase::database(m_connectionName, false));
+        if (probe.exec(QStringLiteral("select 1")))
+            return true;
+        error = probe.lastError();
+    }
+    failFrom(error);
+    return m_lost && reopen();
 }
 
 bool DataConnection::OpenQuery(Query form, const QString& value1, const QString& value2) {
@@ -125,15 +168,19 @@ bool DataConnection::OpenQuery(Query form, const QString& value1, const QString&
     return runQuery();
 }
 
-bool DataConnection::runQuery() {
+bool DataConnection::runQuery(bool mayReopen) {
     m_query.reset();
     m_row = QSqlRecord();
     m_rowId = -1;
     m_rowIndex = -1;
     m_position = Position::BeforeFirst;
     m_moreRows = false;
+    if (!ensureOpen())
+        return false;
 
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    std::optional<QSqlQuery> started(std::in_place,
+                                     QSqlDatabase::database(m_connectionName, false));
+    QSqlQuery& q = *started;
     // Forward only: the driver then keeps one row in memory, not the result.
     q.setForwardOnly(true);
     const SqlDialect dialect(m_store.engine(), m_kind);
@@ -146,8 +193,16 @@ bool DataConnection::runQuery() {
             q.addBindValue(m_value2);
         ok = q.exec();
     }
-    if (!ok)
-        return failFrom(q.lastError());
+    if (!ok) {
+        const QSqlError error = q.lastError();
+        started.reset(); // the connection may be replaced below
+        failFrom(error);
+        // A read changes nothing, so a server that restarted meanwhile is
+        // asked once more on a fresh connection.
+        if (mayReopen && m_lost && !m_inTransaction)
+            return runQuery(false);
+        return false;
+    }
 
     m_columns.clear();
     const QSqlRecord fields = q.record();
@@ -289,42 +344,7 @@ QString DataConnection::FieldText(const QString& column) const {
 }
 
 QString DataConnection::textOf(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::QByteArray:
-        return QStringLiteral("[BLOB]");
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: {
-        // The low 32 bits, read as a signed 32-bit integer.
-        const auto low = static_cast<quint32>(value.toULongLong());
-        return QString::asprintf("%d", static_cast<qint32>(low));
-    }
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return QString::asprintf("%d", static_cast<unsigned char>(value.toInt()));
-    case QMetaType::Float:
-        return QString::asprintf("%.4f", static_cast<double>(value.toFloat()));
-    case QMetaType::Double:
-        return QString::asprintf("%.8f", value.toDouble());
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    default:
-        return QStringLiteral("UN_KNOW");
-    }
+    return ValueText::of(value);
 }
 
 bool DataConnection::ExportPicture(const QString& target) {
@@ -383,19 +403,42 @@ void DataConnection::SetPictureBytes(const QByteArray& bytes) {
 }
 
 bool DataConnection::Begin() {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    return db.transaction() || failFrom(db.lastError());
+    // Nothing is written yet, so a lost connection is replaced and asked again.
+    for (int attempt = 0; attempt < 2 && ensureOpen(); ++attempt) {
+        QSqlError error;
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            if (db.transaction()) {
+                m_inTransaction = true;
+                return true;
+            }
+            error = db.lastError();
+        }
+        if (!failFrom(error) && !m_lost)
+            return false;
+    }
+    return false;
 }
 
 bool DataConnection::Commit() {
     finishRead();
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    return db.commit() || failFrom(db.lastError());
+    if (db.commit()) {
+        m_inTransaction = false;
+        return true;
+    }
+    failFrom(db.lastError());
+    // A transaction whose connection is gone is gone with it.
+    if (m_lost)
+        m_inTransaction = false;
+    return false;
 }
 
 void DataConnection::Rollback() {
     finishRead();
-    QSqlDatabase::database(m_connectionName, false).rollback();
+    if (!m_connectionName.isEmpty())
+        QSqlDatabase::database(m_connectionName, false).rollback();
+    m_inTransaction = false;
 }
 
 bool DataConnection::AddNew() {
@@ -443,7 +486,6 @@ bool DataConnection::Update() {
         values << it.value();
     }
 
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     QStringList quoted;
     for (const QString& c : std::as_const(columns))
         quoted << quotedIdentifier(c);
@@ -457,24 +499,39 @@ bool DataConnection::Update() {
         sql = dialect.updateRow(sets);
     }
     const qint64 readVersion = RowVersion();
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant& v : std::as_const(values))
-            q.addBindValue(v);
-        if (!m_newRow) {
-            q.addBindValue(m_rowId);
-            if (dialect.isServer())
-                q.addBindValue(readVersion);
+    // An insert is never sent twice (its lost answer may have been its commit),
+    // so an idle connection that died is found first. A change carries the
+    // version read (a replay of a stored one changes nothing): it is resent.
+    bool ok = ensureOpen() && (!m_newRow || !dialect.isServer() || m_inTransaction || checkAlive());
+    std::optional<QSqlQuery> started;
+    for (int attempt = 0; ok && attempt < 2; ++attempt) {
+        started.emplace(QSqlDatabase::database(m_connectionName, false));
+        QSqlQuery& q = *started;
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : std::as_const(values))
+                q.addBindValue(v);
+            if (!m_newRow) {
+                q.addBindValue(m_rowId);
+                if (dialect.isServer())
+                    q.addBindValue(readVersion);
+            }
+            ok = q.exec();
         }
-        ok = q.exec();
+        if (ok)
+            break;
+        const QSqlError error = q.lastError();
+        started.reset();
+        m_duplicate = SqlDialect::isUniqueViolation(error);
+        failFrom(error);
+        ok = attempt == 0 && !m_newRow && !m_inTransaction && m_lost && ensureOpen();
     }
     if (!ok) {
-        const QSqlError error = q.lastError();
-        m_duplicate = SqlDialect::isUniqueViolation(error);
         m_newRow = false;
         m_pending.clear();
-        return failFrom(error);
+        return false;
     }
+    QSqlQuery& q = *started;
     if (!m_newRow && dialect.isServer() && q.numRowsAffected() == 0) {
         // The row no longer has the version read: another station changed
         // (or deleted) it since. Nothing was written.
@@ -516,14 +573,26 @@ bool DataConnection::DeleteCurrent() {
     if (!m_query || m_newRow || m_position != Position::OnRow)
         return fail(QStringLiteral("no current row"));
     finishRead();
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    bool ok = q.prepare(SqlDialect(m_store.engine(), m_kind).deleteRow());
-    if (ok) {
-        q.addBindValue(m_rowId);
-        ok = q.exec();
+    // A delete by id, resent on a fresh connection, still deletes one row.
+    bool ok = ensureOpen();
+    for (int attempt = 0; ok && attempt < 2; ++attempt) {
+        QSqlError error;
+        {
+            QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+            ok = q.prepare(SqlDialect(m_store.engine(), m_kind).deleteRow());
+            if (ok) {
+                q.addBindValue(m_rowId);
+                ok = q.exec();
+            }
+            if (ok)
+                break;
+            error = q.lastError();
+        }
+        failFrom(error);
+        ok = attempt == 0 && !m_inTransaction && m_lost && ensureOpen();
     }
     if (!ok)
-        return failFrom(q.lastError());
+        return false;
     m_row = QSqlRecord();
     m_rowId = -1;
     m_position = Position::AfterLast;

@@ -37,6 +37,15 @@
 // Update() and DeleteCurrent() end the walk: after them the written row stays
 // current (for Update) and the result has no further rows.
 //
+// A server that restarts, or a network that drops, costs no screen: when a
+// statement fails because the connection is gone, a fresh connection to the
+// same service takes its place and a statement that may be sent again (a
+// read, a versioned change, a delete by id, a Begin) is sent once more before
+// the failure is reported. An insert is not resent (its lost answer may have
+// been its commit); before one, an idle connection is checked and replaced.
+// Inside a transaction nothing is replayed: the write fails, and the
+// operation after Rollback() opens the fresh connection.
+//
 // Threading: GUI thread only (Qt SQL connections belong to the thread that
 // opened them). Each DataConnection opens its own Qt SQL connection under a
 // name of its own, so several may be open at once.
@@ -160,10 +169,17 @@ private:
     enum class Position { BeforeFirst, OnRow, AfterLast };
 
     bool fail(const QString& message);
+    // Fails with the engine's message, and notes a connection that is gone.
     bool failFrom(const class QSqlError& error);
     bool readNext();
     bool finishRead();
-    bool runQuery();
+    bool runQuery(bool mayReopen = true);
+    // Replaces a lost server connection (never inside a transaction).
+    bool reopen();
+    void releaseConnection();
+    bool ensureOpen();
+    // Asks the server a trivial question; replaces the connection when it is gone.
+    bool checkAlive();
     QVariant currentValue(const QString& column) const;
     bool knowsColumn(const QString& column) const;
     // The table's own spelling of a column name; empty when it has none.
@@ -174,6 +190,8 @@ private:
     DataStore m_store;
     Kind m_kind = Kind::Members;
     bool m_connected = false;
+    bool m_lost = false; // the server connection is gone; reopened before the next statement
+    bool m_inTransaction = false; // between Begin() and Commit()/Rollback()
 
     std::optional<QSqlQuery> m_query;
     Query m_form = Query::All;

@@ -108,11 +108,34 @@ std::optional<QSqlQuery> MemberListReader::startQuery() {
 }
 
 bool MemberListReader::fail(const QSqlError& error) {
+    m_lost = m_store.isServer() && SqlDialect::isConnectionLost(error);
     m_lastError = messageOf(error);
     return false;
 }
 
+bool MemberListReader::readAgainIfLost(const std::function<bool()>& read) {
+    m_lost = false;
+    if (const bool ok = read(); ok || !m_lost)
+        return ok;
+    // The server restarted, or the network dropped: a read changes nothing,
+    // so it is asked once more on a fresh connection under the same name.
+    const DataStore store = m_store;
+    return open(store, QString()) && read();
+}
+
 bool MemberListReader::readMembers(QList<MemberRecord>& members, const QString* name) {
+    return readAgainIfLost([&] { return readMembersOnce(members, name); });
+}
+
+bool MemberListReader::readNames(QList<QPair<QString, QString>>& numbersAndNames) {
+    return readAgainIfLost([&] { return readNamesOnce(numbersAndNames); });
+}
+
+bool MemberListReader::readPicture(const QString& number, QByteArray& bytes) {
+    return readAgainIfLost([&] { return readPictureOnce(number, bytes); });
+}
+
+bool MemberListReader::readMembersOnce(QList<MemberRecord>& members, const QString* name) {
     std::optional<QSqlQuery> started = startQuery();
     if (!started)
         return false;
@@ -150,7 +173,7 @@ bool MemberListReader::readMembers(QList<MemberRecord>& members, const QString* 
     return true;
 }
 
-bool MemberListReader::readNames(QList<QPair<QString, QString>>& numbersAndNames) {
+bool MemberListReader::readNamesOnce(QList<QPair<QString, QString>>& numbersAndNames) {
     std::optional<QSqlQuery> started = startQuery();
     if (!started)
         return false;
@@ -166,7 +189,7 @@ bool MemberListReader::readNames(QList<QPair<QString, QString>>& numbersAndNames
     return true;
 }
 
-bool MemberListReader::readPicture(const QString& number, QByteArray& bytes) {
+bool MemberListReader::readPictureOnce(const QString& number, QByteArray& bytes) {
     bytes.clear();
     std::optional<QSqlQuery> started = startQuery();
     if (!started)

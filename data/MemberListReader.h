@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The member table read without its pictures: the text columns of every row
@@ -58,8 +59,15 @@ private:
     // reason kept) when the connection is not open.
     std::optional<QSqlQuery> startQuery();
     bool fail(const class QSqlError& error);
+    // Runs a read; when it failed because the server connection is gone,
+    // reopens the connection and runs it once more.
+    bool readAgainIfLost(const std::function<bool()>& read);
+    bool readMembersOnce(QList<MemberRecord>& members, const QString* name);
+    bool readNamesOnce(QList<QPair<QString, QString>>& numbersAndNames);
+    bool readPictureOnce(const QString& number, QByteArray& bytes);
 
     QString m_connectionName;
     DataStore m_store;
     QString m_lastError;
+    bool m_lost = false; // the last read failed because the connection is gone
 };

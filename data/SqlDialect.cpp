@@ -110,3 +110,28 @@ bool SqlDialect::isUniqueViolation(const QSqlError& error) {
     return code == QLatin1String("23505") || code == QLatin1String("2067") ||
            code == QLatin1String("1555");
 }
+
+bool SqlDialect::isConnectionLost(const QSqlError& error) {
+    if (!error.isValid())
+        return false;
+    if (error.type() == QSqlError::ConnectionError)
+        return true;
+    // SQLSTATE class 08 (connection exception) and the server's own shutdown
+    // codes; a connection that died before an answer carries no SQLSTATE at
+    // all, only libpq's message.
+    const QString code = error.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return true;
+    static const char* const kLostTexts[] = {
+        "server closed the connection",  "no connection to the server",
+        "could not send data to server", "could not receive data from server",
+        "connection to server was lost", "terminating connection",
+        "SSL connection has been closed"};
+    const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
+    for (const char* lost : kLostTexts) {
+        if (text.contains(QLatin1String(lost), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}

@@ -55,6 +55,10 @@ public:
 
     // True when a statement failed on a unique index (a number stored meanwhile).
     static bool isUniqueViolation(const QSqlError& error);
+    // True when a statement failed because the server's connection is gone
+    // (the server stopped or restarted, the network dropped): a fresh
+    // connection may well succeed where this one cannot.
+    static bool isConnectionLost(const QSqlError& error);
 
 private:
     DataStore::Engine m_engine;

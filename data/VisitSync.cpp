@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "DataConnection.h"
+#include "SqlDialect.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -84,6 +85,10 @@ VisitSync::VisitSync(const DataStore& store, const QString& dataFolder)
     : m_store(store), m_dataFolder(dataFolder) {}
 
 VisitSync::~VisitSync() {
+    dropConnection();
+}
+
+void VisitSync::dropConnection() {
     if (m_connectionName.isEmpty())
         return;
     {
@@ -92,6 +97,7 @@ VisitSync::~VisitSync() {
             db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
 }
 
 bool VisitSync::connectOnce() {
@@ -152,6 +158,15 @@ QStringList VisitSync::waiting() const {
     return out;
 }
 
+QString VisitSync::entryFile(const QString& entry) const {
+    const qsizetype cut = entry.lastIndexOf(QLatin1Char('/'));
+    return outbox() + entryName(entry.left(cut), entry.mid(cut + 1));
+}
+
+void VisitSync::dequeue(const QString& entry) {
+    QFile::remove(entryFile(entry));
+}
+
 int VisitSync::sendWaiting() {
     const QStringList queued = waiting();
     if (!isServer() || queued.isEmpty())
@@ -209,12 +224,16 @@ bool VisitSync::send(const QString& folder, const QString& member, const QString
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     const QByteArray digest = digestOf(files);
-    bool ok = db.transaction();
-    QSqlQuery q(db);
+    bool ok = true;
+    bool lost = false;
     const auto fail = [&](const QSqlError& error) {
         m_lastError = messageOf(error);
+        lost = lost || SqlDialect::isConnectionLost(error);
         ok = false;
     };
+    if (!db.transaction())
+        fail(db.lastError());
+    QSqlQuery q(db);
     if (ok) {
         q.prepare(QStringLiteral("select digest from visits where member_folder = ? and "
                                  "stamp = ? and station = ? for update"));
@@ -266,9 +285,12 @@ bool VisitSync::send(const QString& folder, const QString& member, const QString
         *added = !stored;
     if (!ok) {
         db.rollback();
-        // A lost connection is opened again at the next send.
-        if (!db.isOpen() || !db.isValid())
-            m_connectionName.clear();
+        // A lost connection (the server restarted) is opened afresh at the
+        // next send; the driver still calls the dead one open.
+        if (lost || !db.isOpen() || !db.isValid()) {
+            db = QSqlDatabase();
+            dropConnection();
+        }
     }
     return ok;
 }

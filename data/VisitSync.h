@@ -28,7 +28,10 @@
 //
 // On the local files (no server) every call does nothing.
 //
-// Threading: GUI thread only (it writes files and owns its connection).
+// Threading: an object belongs to the thread that made it (it owns its
+// connection). Only the GUI thread queues, dequeues or fetches (those write
+// files); sendVisit() writes none, so a worker may own one to send
+// (VisitSender).
 class VisitSync {
 public:
     // dataFolder ends with "/" (the station's data folder).
@@ -46,6 +49,12 @@ public:
     int sendWaiting();
     // The queued visits, as "<member folder>/<stamp>".
     QStringList waiting() const;
+    // Removes one entry of waiting() from the outbox (its visit is on the server).
+    void dequeue(const QString& entry);
+    // The file of one waiting entry (its time tells a re-queued visit).
+    QString entryFile(const QString& entry) const;
+    // This station's id, made (and kept in the outbox) the first time.
+    QString stationId();
 
     // Sends one visit folder now under the given station id, without the
     // outbox (a station's folders moved to the server). *added tells whether
@@ -73,7 +82,7 @@ public:
 
 private:
     bool connectOnce();
-    QString stationId();
+    void dropConnection();
     bool send(const QString& folder, const QString& member, const QString& stamp,
               const QString& station, bool* added);
     QString outbox() const { return m_dataFolder + QStringLiteral("Outbox/"); }

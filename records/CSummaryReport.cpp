@@ -18,6 +18,7 @@
 #include "SummaryGeometry.h"
 #include "SummaryIds.h"
 #include "TextLookup.h"
+#include "VisitSender.h"
 #include "VisitSync.h"
 
 #include <QFileInfo>
@@ -466,19 +467,27 @@ void CSummaryReport::OnSave() {
     }
     setProperty(kSavedStamp, result.stamp);
     emit visitSaved();
-    // On the salon's server the visit goes there too; while the server is
-    // away it waits in the outbox (it is already whole on this station) and
-    // goes with the next save or start.
-    VisitSync sync(DataStore::of(theApp()), theApp().m_userDataFolder);
-    if (sync.isServer()) {
-        const int waiting = sync.queue(result.visitFolder) ? sync.sendWaiting() : 1;
-        if (waiting > 0) {
-            std::fprintf(stderr, "velatrix: visit not sent yet: %s\n",
-                         sync.lastError().toLocal8Bit().constData());
-            theApp().ShowTip(TextLookup::text("IDS_VISIT_WAITING").arg(waiting),
-                             CTessalyApp::TipInfo);
+    // On the salon's server the visit goes there too, in the background (a
+    // server away costs a connect timeout); it is already whole here, and
+    // while the server is away it waits in the outbox for the next save or start.
+    const DataStore store = DataStore::of(theApp());
+    if (store.isServer()) {
+        VisitSync outbox(store, theApp().m_userDataFolder);
+        if (!outbox.queue(result.visitFolder)) {
+            std::fprintf(stderr, "velatrix: visit not queued: %s\n",
+                         outbox.lastError().toLocal8Bit().constData());
+            theApp().ShowTip(TextLookup::text("IDS_VISIT_WAITING").arg(1), CTessalyApp::TipInfo);
             return;
         }
+        if (!m_visitSender) {
+            m_visitSender = new VisitSender(store, theApp().m_userDataFolder, this);
+            connect(m_visitSender, &VisitSender::sent, this, [](int waiting) {
+                if (waiting > 0)
+                    theApp().ShowTip(TextLookup::text("IDS_VISIT_WAITING").arg(waiting),
+                                     CTessalyApp::TipInfo);
+            });
+        }
+        m_visitSender->sendWaiting();
     }
     if (result.movedToFreeMinute) {
         theApp().ShowTip(

@@ -142,4 +142,5 @@ private:
     CGdipButton* m_save = nullptr;
     CGdipButton* m_print = nullptr;
     CGdipButton* m_pdf = nullptr;
+    class VisitSender* m_visitSender = nullptr; // made with the first save on the server
 };

@@ -17,6 +17,7 @@
 #include "StartPageIds.h"
 #include "TextLookup.h"
 #include "VelatrixVersion.h"
+#include "VisitSender.h"
 #include "VisitSync.h"
 
 #include <QComboBox>
@@ -105,6 +106,11 @@ CStartPageDlg::CStartPageDlg(QWidget* parent, ScreenServices services)
     m_version->setText(QStringLiteral("Version : ") + QStringLiteral(VELATRIX_VERSION));
     showBackupReminder();
     showVisitsWaiting();
+    // Visits saved while the server was away go now, in the background: a
+    // server still away must not hold up the page. The count follows.
+    auto* sender = new VisitSender(DataStore::of(app), app.m_userDataFolder, this);
+    connect(sender, &VisitSender::sent, this, &CStartPageDlg::showVisitsWaiting);
+    sender->sendWaiting();
 
     connect(m_language, &QComboBox::currentIndexChanged, this, &CStartPageDlg::OnLanguageChanged);
     connect(m_member, &QAbstractButton::clicked, this, &CStartPageDlg::OnMemberManage);

@@ -17,7 +17,6 @@
 #include "TextLookup.h"
 #include "V4l2CameraSystem.h"
 #include "VelatrixResources.h"
-#include "VisitSync.h"
 #include "Workspace.h"
 
 #include <QFont>
@@ -97,8 +96,8 @@ int ProgramStartup::run(const QString& programFolder) {
     // A station on the salon's server waits here, with Retry, until it answers.
     if (!StoreStartup::waitUntilReachable(app))
         return 1;
-    // Visits saved while the server was away go now.
-    VisitSync(DataStore::of(app), app.m_userDataFolder).sendWaiting();
+    // Visits saved while the server was away go from the start page, in the
+    // background.
     V4l2CameraSystem cameras;
     ScreenServices services;
     services.cameraSystem = &cameras;

@@ -13,9 +13,13 @@
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
 #include "TipRecorder.h"
+#include "VisitSender.h"
 #include "VisitSync.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -55,6 +59,15 @@ protected:
         CSummaryReport page(0, items, nullptr,
                             {QString(), [] { return std::vector<ProductRecord>{}; }});
         page.findChild<QAbstractButton*>(QString::number(SummaryIds::kSave))->click();
+        // The visit goes to the server in the background; its answer comes
+        // through the event loop, after the save's own tip.
+        if (const VisitSender* sender = page.findChild<VisitSender*>()) {
+            QElapsedTimer clock;
+            clock.start();
+            while (sender->isSending() && clock.elapsed() < 30000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_FALSE(sender->isSending());
+        }
         // As keys, while the station's language file is at hand.
         tips.replaceInStrings(TextLookup::text("IDS_VISIT_WAITING").arg(1), "IDS_VISIT_WAITING(1)");
         tips.replaceInStrings(
@@ -94,13 +107,14 @@ TEST_F(ServerVisitsTest, VisitSavedOnOneStationIsInTheOthersHistory) {
 TEST_F(ServerVisitsTest, VisitSavedWhileTheServerIsAwayGoesOnceWhenItIsBack) {
     ASSERT_TRUE(server.stop());
     // The page says first that the product catalogue cannot be read, then
-    // that the visit is saved here and waits.
+    // that the visit is saved here, and once the send has failed, that it waits.
     const QStringList tips = saveOnStation1();
-    ASSERT_EQ(tips.size(), 2);
+    ASSERT_EQ(tips.size(), 3);
     EXPECT_TRUE(tips[0].startsWith("1:") && tips[0].contains(PostgresServer::kService))
         << tips[0].toStdString();
     EXPECT_FALSE(tips[0].contains(PostgresServer::kPassword));
-    EXPECT_EQ(tips[1], "2:IDS_VISIT_WAITING(1)");
+    EXPECT_EQ(tips[1], "0:IDS_SAVE_SUCCESS");
+    EXPECT_EQ(tips[2], "2:IDS_VISIT_WAITING(1)");
     EXPECT_TRUE(QFileInfo::exists(station1.file("Reports/Anna/202612131005/info.ini")));
 
     ASSERT_TRUE(server.start()) << server.failure().toStdString();
