@@ -56,10 +56,18 @@ bool DataStore::isValidServiceName(const QString& name) {
 
 QString DataStore::connectOptions() const {
     // Qt's driver hands these to libpq as conninfo words (";" becomes a blank).
-    return QStringLiteral("service=%1;connect_timeout=%2;application_name=%3")
+    // Statements run on the GUI thread: a network that silently drops the
+    // server would otherwise hold one for as long as the system's TCP
+    // retries last (many minutes). Unanswered data and a silent idle link
+    // both end the connection within about ten seconds instead, and the next
+    // operation reconnects.
+    return QStringLiteral("service=%1;connect_timeout=%2;application_name=%3;"
+                          "tcp_user_timeout=%4;keepalives=1;keepalives_idle=5;"
+                          "keepalives_interval=2;keepalives_count=3")
         .arg(m_service)
         .arg(kConnectTimeoutSeconds)
-        .arg(stationName());
+        .arg(stationName())
+        .arg(kUnansweredLimitSeconds * 1000);
 }
 
 QString DataStore::stationName() {

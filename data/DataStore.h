@@ -60,6 +60,9 @@ public:
 
     // Seconds a station waits for the server before it reports it away.
     static constexpr int kConnectTimeoutSeconds = 5;
+    // How long data sent to the server may stay unanswered before the
+    // connection counts as lost.
+    static constexpr int kUnansweredLimitSeconds = 10;
 
 private:
     Engine m_engine = Engine::Sqlite;
