@@ -1,5 +1,7 @@
 #include "ServerSchema.h"
 
+#include "DatabaseOpener.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -10,11 +12,6 @@ namespace {
 
 // Any fixed number: the stations' common lock for schema work.
 constexpr qint64 kSchemaLock = 0x56454c41; // "VELA"
-
-QString messageOf(const QSqlError& error) {
-    const QString engine = error.databaseText().trimmed();
-    return engine.isEmpty() ? error.text().trimmed() : engine;
-}
 
 QMutex& checkedMutex() {
     static QMutex mutex;
@@ -85,14 +82,14 @@ int ServerSchema::versionOf(QSqlDatabase db, QString* error) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select to_regclass('velatrix_schema') is not null"))) {
         if (error)
-            *error = messageOf(q.lastError());
+            *error = DatabaseOpener::messageOf(q.lastError());
         return -1;
     }
     if (!q.next() || !q.value(0).toBool())
         return 0;
     if (!q.exec(QStringLiteral("select max(version) from velatrix_schema")) || !q.next()) {
         if (error)
-            *error = messageOf(q.lastError());
+            *error = DatabaseOpener::messageOf(q.lastError());
         return -1;
     }
     return q.value(0).toInt();
@@ -102,13 +99,13 @@ bool ServerSchema::ensure(QSqlDatabase db, QString* error, int target) {
     QString why;
     if (!db.transaction()) {
         if (error)
-            *error = messageOf(db.lastError());
+            *error = DatabaseOpener::messageOf(db.lastError());
         return false;
     }
     QSqlQuery q(db);
     bool ok = q.exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(kSchemaLock));
     if (!ok)
-        why = messageOf(q.lastError());
+        why = DatabaseOpener::messageOf(q.lastError());
     int version = ok ? versionOf(db, &why) : -1;
     if (version < 0) {
         ok = false;
@@ -127,19 +124,19 @@ bool ServerSchema::ensure(QSqlDatabase db, QString* error, int target) {
                 why = QStringLiteral("cannot upgrade the server's tables from version %1 to %2: %3")
                           .arg(version)
                           .arg(target)
-                          .arg(messageOf(q.lastError()));
+                          .arg(DatabaseOpener::messageOf(q.lastError()));
                 break;
             }
         }
         if (ok && !q.exec(QStringLiteral("update velatrix_schema set version = %1").arg(step))) {
             ok = false;
-            why = messageOf(q.lastError());
+            why = DatabaseOpener::messageOf(q.lastError());
         }
     }
     q = QSqlQuery();
     if (ok && !db.commit()) {
         ok = false;
-        why = messageOf(db.lastError());
+        why = DatabaseOpener::messageOf(db.lastError());
     }
     if (!ok) {
         db.rollback();

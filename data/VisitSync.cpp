@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "DataConnection.h"
+#include "DatabaseOpener.h"
 #include "SqlDialect.h"
 
 #include <QCryptographicHash>
@@ -23,11 +24,6 @@ namespace {
 QString syncConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("velatrix-visits-%1").arg(++counter);
-}
-
-QString messageOf(const QSqlError& error) {
-    const QString engine = error.databaseText().trimmed();
-    return engine.isEmpty() ? error.text().trimmed() : engine;
 }
 
 // An outbox entry's file name: the member folder and stamp in hex, so that
@@ -196,7 +192,7 @@ QStringList VisitSync::memberFolders() {
         return {};
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     if (!q.exec(QStringLiteral("select distinct member_folder from visits order by 1"))) {
-        m_lastError = messageOf(q.lastError());
+        m_lastError = DatabaseOpener::messageOf(q.lastError());
         return {};
     }
     QStringList out;
@@ -227,7 +223,7 @@ bool VisitSync::send(const QString& folder, const QString& member, const QString
     bool ok = true;
     bool lost = false;
     const auto fail = [&](const QSqlError& error) {
-        m_lastError = messageOf(error);
+        m_lastError = DatabaseOpener::messageOf(error);
         lost = lost || SqlDialect::isConnectionLost(error);
         ok = false;
     };
@@ -310,7 +306,7 @@ bool VisitSync::removeMember(const QString& memberFolder) {
     q.prepare(QStringLiteral("delete from visits where member_folder = ?"));
     q.addBindValue(memberFolder);
     if (!q.exec()) {
-        m_lastError = messageOf(q.lastError());
+        m_lastError = DatabaseOpener::messageOf(q.lastError());
         return false;
     }
     return true;
@@ -329,7 +325,7 @@ int VisitSync::fetchMissing(const QString& memberReportFolder) {
                              "order by stamp, saved_at"));
     q.addBindValue(member);
     if (!q.exec()) {
-        m_lastError = messageOf(q.lastError());
+        m_lastError = DatabaseOpener::messageOf(q.lastError());
         return -1;
     }
     std::map<QString, QString> missing; // stamp -> the station whose visit comes
@@ -346,7 +342,7 @@ int VisitSync::fetchMissing(const QString& memberReportFolder) {
         q.addBindValue(stamp);
         q.addBindValue(station);
         if (!q.exec()) {
-            m_lastError = messageOf(q.lastError());
+            m_lastError = DatabaseOpener::messageOf(q.lastError());
             return -1;
         }
         const QString staging =
