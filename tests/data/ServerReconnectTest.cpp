@@ -9,8 +9,8 @@
 #include "TempProgramFolder.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,6 @@ protected:
     TempProgramFolder folder;
     std::unique_ptr<CTessalyApp> app;
 };
-
-template <class Done> bool waitFor(Done done, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 TEST_F(ServerReconnectTest, OpenTablesListReadAndSaveAfterARestart) {
     MemberTable members(*app);
@@ -132,13 +124,13 @@ TEST_F(ServerReconnectTest, WatchListensAgainAfterARestart) {
     // What changed while nobody listened was missed: the screen reads again.
     watch.checkConnection();
     EXPECT_TRUE(watch.isListening());
-    EXPECT_TRUE(waitFor([&] { return changes == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 10000));
 
     sql("insert into members (number, name) values ('7', 'After the restart')");
-    EXPECT_TRUE(waitFor([&] { return changes == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes == 2; }, 10000));
     // A connection that still answers changes nothing.
     watch.checkConnection();
-    waitFor([] { return false; }, 4 * ChangeWatch::kSettleMs);
+    QTest::qWait(4 * ChangeWatch::kSettleMs);
     EXPECT_EQ(changes, 2);
 }
 

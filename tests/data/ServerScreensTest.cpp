@@ -12,10 +12,10 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
@@ -72,14 +72,6 @@ TEST(ServerScreens, ChangeAfterAnotherStationsChangeIsRefusedAndTheListReloads) 
     EXPECT_EQ(phone, "200");
 }
 
-template <class Done> bool waitFor(Done done, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 TEST(ServerScreens, FullListFollowsAnotherStationKeepingTheSelection) {
     PostgresServer server;
     VELATRIX_NEED_POSTGRES(server);
@@ -113,7 +105,7 @@ TEST(ServerScreens, FullListFollowsAnotherStationKeepingTheSelection) {
     };
     other("update members set phone = '42', row_version = row_version + 1 where name = 'Bea'");
     other("insert into members (number, name) values ('7', 'Cleo')");
-    ASSERT_TRUE(waitFor([&] { return screen.members().size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.members().size() == 3; }, 10000));
     EXPECT_EQ(screen.list()->GetSelectedRow(), 1);
     EXPECT_EQ(screen.members().at(1).phone, "42");
     EXPECT_EQ(screen.findChild<QLabel*>("1083")->text(), "42");
@@ -123,7 +115,7 @@ TEST(ServerScreens, FullListFollowsAnotherStationKeepingTheSelection) {
     screen.findChild<QAbstractButton*>("1057")->click();
     ASSERT_EQ(screen.members().size(), 1);
     other("insert into members (number, name) values ('8', 'Dana')");
-    waitFor([] { return false; }, 1000);
+    QTest::qWait(1000);
     EXPECT_EQ(screen.members().size(), 1);
     EXPECT_TRUE(tips.isEmpty()) << tips.join('\n').toStdString();
 }

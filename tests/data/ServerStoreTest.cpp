@@ -17,13 +17,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
@@ -288,15 +288,6 @@ TEST_F(ServerStoreTest, DeletedMemberTakesHerVisitsOffTheServer) {
     EXPECT_FALSE(QFileInfo::exists(visit));
 }
 
-// Runs the event loop until `done` or timeoutMs passed.
-template <class Done> bool waitFor(Done done, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 TEST_F(ServerStoreTest, WatchHearsOtherStationsButNotItsOwn) {
     MemberTable table(*app);
     ASSERT_TRUE(table.open()) << table.lastError().toStdString();
@@ -311,14 +302,14 @@ TEST_F(ServerStoreTest, WatchHearsOtherStationsButNotItsOwn) {
     // This station's own add: its screens already show it.
     MemberRecord own = member("Own");
     ASSERT_EQ(table.add(own), DataResult::Ok);
-    waitFor([] { return false; }, 4 * ChangeWatch::kSettleMs);
+    QTest::qWait(4 * ChangeWatch::kSettleMs);
     EXPECT_EQ(memberChanges, 0);
 
     // Another station's burst of changes arrives as one.
     sql("insert into members (number, name) values ('1', 'Other'), ('2', 'Another')");
     sql("update members set phone = '1' where number = '1'");
-    EXPECT_TRUE(waitFor([&] { return memberChanges > 0; }));
-    waitFor([] { return false; }, 4 * ChangeWatch::kSettleMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memberChanges > 0; }, 10000));
+    QTest::qWait(4 * ChangeWatch::kSettleMs);
     EXPECT_EQ(memberChanges, 1);
     EXPECT_EQ(productChanges, 0);
 

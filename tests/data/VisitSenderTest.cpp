@@ -9,14 +9,13 @@
 #include "VisitSync.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QThreadPool>
+#include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -42,14 +41,6 @@ protected:
         return out;
     }
 
-    static bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
-
     PostgresServer server;
     const DataStore store = DataStore::postgres(PostgresServer::kService);
     TempProgramFolder station;
@@ -66,7 +57,7 @@ TEST_F(VisitSenderTest, SendReturnsFirstAndTheOutboxLosesWhatTheServerCommitted)
     });
     sender.sendWaiting();
     events << "returned";
-    ASSERT_TRUE(waitFor([&] { return !results.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, 30000));
     EXPECT_EQ(events, (QStringList{"returned", "sent"}));
     EXPECT_EQ(results, QList<int>{2});
     EXPECT_EQ(waiting(), 2);
@@ -76,7 +67,7 @@ TEST_F(VisitSenderTest, SendReturnsFirstAndTheOutboxLosesWhatTheServerCommitted)
     ASSERT_TRUE(server.start()) << server.failure().toStdString();
     sender.sendWaiting();
     sender.sendWaiting();
-    ASSERT_TRUE(waitFor([&] { return results.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, 30000));
     EXPECT_EQ(results.at(1), 0);
     EXPECT_EQ(waiting(), 0);
     EXPECT_EQ(visitsOnServer(), "2");
@@ -95,11 +86,11 @@ TEST_F(VisitSenderTest, VisitQueuedAgainDuringTheSendStaysQueued) {
     QThread::msleep(5);
     station.write("Reports/Anna/202612130100/info.ini", "[0]\r\nscore=75\r\n");
     ASSERT_TRUE(VisitSync(store, station.path()).queue(station.file("Reports/Anna/202612130100")));
-    ASSERT_TRUE(waitFor([&] { return !results.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, 30000));
     EXPECT_EQ(results.at(0), 1);
 
     sender.sendWaiting();
-    ASSERT_TRUE(waitFor([&] { return results.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, 30000));
     EXPECT_EQ(results.at(1), 0);
     QString matching;
     ASSERT_TRUE(server.psql("select count(*) from visit_files where convert_from(bytes, 'UTF8') "
@@ -126,7 +117,7 @@ TEST_F(VisitSenderTest, SenderDestroyedDuringItsSendIsSafe) {
     int left = -1;
     QObject::connect(&again, &VisitSender::sent, [&](int n) { left = n; });
     again.sendWaiting();
-    ASSERT_TRUE(waitFor([&] { return left >= 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left >= 0; }, 30000));
     EXPECT_EQ(left, 0);
     EXPECT_EQ(visitsOnServer(), "2");
 }
