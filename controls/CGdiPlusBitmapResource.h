@@ -45,8 +45,11 @@ public:
     // "PNG" ...), or by the contents when that fails; null when neither can.
     static QImage decode(QIODevice& device, const QString& type);
 
-private:
+    // Makes the compiled-in pictures reachable under ":/res/"; cheap after
+    // the first call. The loaders above call it themselves.
     static void registerResources();
+
+private:
 
     QByteArray m_data;
 };

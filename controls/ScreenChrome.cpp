@@ -23,7 +23,7 @@ QHash<QString, QImage>& skinCache() {
     return cache;
 }
 
-QImage readSkin(const QString& path) {
+QImage readSkinFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -48,7 +48,7 @@ const QImage& ScreenChrome::skin(const QString& fileName) {
     const QString path = app->m_skinFolder + fileName;
     auto found = skinCache().find(path);
     if (found == skinCache().end())
-        found = skinCache().insert(path, readSkin(path));
+        found = skinCache().insert(path, readSkinFile(path));
     return found.value();
 }
 
@@ -56,13 +56,17 @@ void ScreenChrome::paintSkin(QWidget& widget, const QString& fileName) {
     paintStretched(widget, skin(fileName));
 }
 
-void ScreenChrome::paintSkinUncached(QWidget& widget, const QString& fileName) {
+QImage ScreenChrome::readSkin(const QString& fileName) {
     const CTessalyApp* app = CTessalyApp::instance();
     if (!app)
-        return;
+        return {};
     const QString path = app->m_skinFolder + fileName;
     const auto cached = skinCache().constFind(path);
-    paintStretched(widget, cached != skinCache().constEnd() ? cached.value() : readSkin(path));
+    return cached != skinCache().constEnd() ? cached.value() : readSkinFile(path);
+}
+
+void ScreenChrome::paintSkinUncached(QWidget& widget, const QString& fileName) {
+    paintStretched(widget, readSkin(fileName));
 }
 
 bool ScreenChrome::swallowEnterEscape(QKeyEvent* event) {

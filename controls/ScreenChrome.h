@@ -21,6 +21,10 @@ public:
     // decoded full-screen picture is not held for the whole run.
     static void paintSkinUncached(QWidget& widget, const QString& fileName);
 
+    // fileName from the skin folder, read now and not kept (unless paintSkin
+    // already holds it); null when missing or unreadable.
+    static QImage readSkin(const QString& fileName);
+
     // The decoded picture paintSkin draws; null when missing or unreadable.
     static const QImage& skin(const QString& fileName);
 

@@ -3,6 +3,7 @@
 #include "CStartPageDlg.h"
 #include "CTessalyApp.h"
 #include "ScreenChrome.h"
+#include "WindowBackdrop.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,13 +20,27 @@ CBKDlg::CBKDlg(QWidget* parent, ScreenServices services)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     m_timer = startTimer(kStartDelayMs);
+    // The server keeps the picture and repaints every exposure from it; the
+    // window then draws nothing and needs no backing store of its own.
+    m_pictureOnServer =
+        WindowBackdrop::set(*this, ScreenChrome::readSkin(QStringLiteral("home_bk.bmp")));
+    if (m_pictureOnServer) {
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+}
+
+QPaintEngine* CBKDlg::paintEngine() const {
+    return m_pictureOnServer ? nullptr : QDialog::paintEngine();
 }
 
 CBKDlg::~CBKDlg() = default;
 
 void CBKDlg::paintEvent(QPaintEvent*) {
     // Painted once: exposures are served from the window's backing store.
-    ScreenChrome::paintSkinUncached(*this, QStringLiteral("home_bk.bmp"));
+    if (!m_pictureOnServer)
+        ScreenChrome::paintSkinUncached(*this, QStringLiteral("home_bk.bmp"));
     if (!m_painted) {
         m_painted = true;
         // After this paint reaches the screen, not inside it.

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
@@ -41,6 +42,15 @@ CGdipButton* makeButton(QWidget* parent, int id, int picture, const QRect& geome
     return b;
 }
 
+// A label's text colour through its palette: a style sheet would bring Qt's
+// whole style-sheet machinery into the page for three coloured lines. A label
+// paints no background of its own, so the page's picture shows around the text.
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 } // namespace
 
 CStartPageDlg::~CStartPageDlg() {
@@ -52,9 +62,10 @@ CStartPageDlg::CStartPageDlg(QWidget* parent, ScreenServices services)
     setObjectName(QStringLiteral("CStartPageDlg"));
     CurrentMember::set(&m_currentMember);
     // The page has a fixed size and sits in the middle of the background window.
-    // Its picture is opaque: kept as decoded, handed over without a copy.
+    // Its picture is read again for each paint rather than held decoded while
+    // the program runs: the page stays open behind every other screen.
     m_background =
-        QPixmap::fromImage(CGdiPlusBitmapResource::picture(439, QStringLiteral("BITMAP")));
+        StreamedBitmap(CGdiPlusBitmapResource::resourcePath(439, QStringLiteral("BITMAP")));
     resize(kWidth, kHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize s = screen->size();
@@ -71,18 +82,16 @@ CStartPageDlg::CStartPageDlg(QWidget* parent, ScreenServices services)
     m_version = new QLabel(this);
     m_version->setObjectName(QString::number(StartPageIds::kVersion));
     m_version->setGeometry(1220, 720, 130, 30);
-    m_version->setStyleSheet(QStringLiteral("color: rgb(80,80,80); background: transparent;"));
+    setTextColour(m_version, QColor(80, 80, 80));
     m_backupReminder = new QLabel(this);
     m_backupReminder->setObjectName(QStringLiteral("backupReminder"));
     m_backupReminder->setGeometry(80, 714, 1100, 36);
-    m_backupReminder->setStyleSheet(
-        QStringLiteral("color: rgb(200,40,40); background: transparent;"));
+    setTextColour(m_backupReminder, QColor(200, 40, 40));
     m_backupReminder->hide();
     m_visitsWaiting = new QLabel(this);
     m_visitsWaiting->setObjectName(QStringLiteral("visitsWaiting"));
     m_visitsWaiting->setGeometry(80, 678, 1100, 36);
-    m_visitsWaiting->setStyleSheet(
-        QStringLiteral("color: rgb(80,80,80); background: transparent;"));
+    setTextColour(m_visitsWaiting, QColor(80, 80, 80));
     m_visitsWaiting->hide();
 
     // Simplified Chinese until a choice has been saved in the settings file.
@@ -254,9 +263,16 @@ void CStartPageDlg::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
 }
 
-void CStartPageDlg::paintEvent(QPaintEvent*) {
+void CStartPageDlg::paintEvent(QPaintEvent* event) {
     if (m_background.isNull())
         return;
+    // Tiled over the page, as a smaller picture would be; only the part that
+    // needs painting is read.
     QPainter p(this);
-    p.drawTiledPixmap(rect(), m_background);
+    const QRect area = event->rect();
+    const QSize tile = m_background.size();
+    for (int y = 0; y < height(); y += tile.height()) {
+        for (int x = 0; x < width(); x += tile.width())
+            m_background.paint(p, QPoint(x, y), area);
+    }
 }

@@ -2,9 +2,9 @@
 
 #include "MemberRecord.h"
 #include "ScreenServices.h"
+#include "StreamedBitmap.h"
 
 #include <QDialog>
-#include <QPixmap>
 
 class CGdipButton;
 class QComboBox;
@@ -70,7 +70,7 @@ private:
     QString m_languageProblem; // waiting for the page to be shown
     int m_languageSelection = 0;
     MemberRecord m_currentMember;
-    QPixmap m_background;
+    StreamedBitmap m_background;
     QComboBox* m_language = nullptr;
     QLabel* m_version = nullptr;
     QLabel* m_backupReminder = nullptr;

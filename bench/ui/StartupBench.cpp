@@ -4,10 +4,12 @@
 // appears 500 ms after the background by design; the program's figure is
 // reported without that wait, so the two numbers compare the work done.
 //
-// Beside the times, each run reads the process at the moment its last window
-// appears: the shared objects it has mapped (/proc/PID/maps) and its peak
-// resident memory (VmHWM in /proc/PID/status). The run ends with the medians
-// side by side and their ratios, the start-up budget the README records.
+// Beside the times, each run reads the process once its last window has
+// appeared and settled (kSettleMs later, so that both have painted): the shared
+// objects it has mapped (/proc/PID/maps) and its peak resident memory (VmHWM in
+// /proc/PID/status). Read the moment a window is mapped, a blank dialog has not
+// painted yet and the comparison would favour it. The run ends with the
+// medians side by side and their ratios, the start-up budget the README records.
 #include "XvfbDisplay.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int kDesignedWaitMs = 500;
 constexpr int kRuns = 10;
+constexpr int kSettleMs = 500;
 
 XvfbDisplay* display = nullptr;
 QString programFolder;
@@ -108,6 +111,7 @@ Start startOnce(const QString& program, const QStringList& arguments, const QStr
             s.firstWindow = now;
         if (s.firstWindow >= 0 && tree.contains(lastPattern)) {
             s.lastWindow = now;
+            QThread::msleep(kSettleMs);
             s.sharedObjects = sharedObjectsOf(process.processId());
             s.peakMiB = peakMiBOf(process.processId());
             break;

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QThread>
 
@@ -33,6 +35,17 @@ QStringList snapshot(const QString& folder) {
     }
     entries.sort();
     return entries;
+}
+
+// Pixels of area that differ between two pictures (a screenshot carries a
+// colour space that QImage's own comparison would count as a difference).
+int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return count;
 }
 
 bool waitFor(const std::function<bool()>& condition, int ms) {
@@ -90,7 +103,21 @@ TEST_F(ProgramSmoke, StartsIntoTheStartPageAndRefusesASecondInstance) {
     EXPECT_TRUE(QFileInfo(dir.file("Guests-Image")).isDir());
     EXPECT_TRUE(QFileInfo(dir.file("Reports")).isDir());
 
-    display.screenshot(TempProgramFolder::artifactsFolder() + "startup.png");
+    const QString shot = TempProgramFolder::artifactsFolder() + "startup.png";
+    ASSERT_TRUE(display.screenshot(shot));
+    // The background the X server shows for the window (the program hands it
+    // the picture) is the picture stretched smoothly over the screen, as the
+    // window would paint it; the strips above and below the page show it.
+    const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
+    QImage expected(1600, 900, QImage::Format_RGB32);
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(expected.rect(), QImage(dir.file("icons/home_bk.bmp")));
+    }
+    ASSERT_EQ(screen.size(), expected.size());
+    for (const QRect strip : {QRect(0, 0, 1600, 70), QRect(0, 830, 1600, 70)})
+        EXPECT_EQ(differingPixels(screen, expected, strip), 0) << strip.y();
 
     const QStringList before = snapshot(dir.path());
     start(second);
