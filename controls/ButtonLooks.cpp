@@ -27,10 +27,11 @@ QRgb disabledPixel(QRgb pixel) {
 
 QImage renderLook(const QImage& picture, const QSize& size, const QPoint& offset,
                   QRgb (*colourRule)(QRgb)) {
-    QImage look(size, QImage::Format_ARGB32_Premultiplied);
-    look.fill(Qt::transparent);
-    if (picture.isNull() || size.isEmpty())
+    if (picture.isNull() || size.isEmpty()) {
+        QImage look(size, QImage::Format_ARGB32_Premultiplied);
+        look.fill(Qt::transparent);
         return look;
+    }
     QImage source = picture.convertToFormat(QImage::Format_ARGB32);
     if (colourRule) {
         // The rule works on straight (not premultiplied) colours, as a colour matrix does.
@@ -40,6 +41,13 @@ QImage renderLook(const QImage& picture, const QSize& size, const QPoint& offset
                 line[x] = colourRule(line[x]);
         }
     }
+    // A picture of the button's own size in place is the look as it is,
+    // premultiplied: the same pixels a painter draws over a transparent image,
+    // without the painter's helper threads.
+    if (offset.isNull() && source.size() == size)
+        return std::move(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage look(size, QImage::Format_ARGB32_Premultiplied);
+    look.fill(Qt::transparent);
     QPainter p(&look);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRect(offset, size), source);

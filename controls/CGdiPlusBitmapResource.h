@@ -50,6 +50,5 @@ public:
     static void registerResources();
 
 private:
-
     QByteArray m_data;
 };

@@ -43,6 +43,8 @@ QImage CGdipButton::Picture::image() const {
 bool CGdipButton::LoadStdImage(int id, const QString& type) {
     forgetLooks();
     const bool ok = m_stdImage.load(id, type);
+    if (!m_keepLooks)
+        m_stdImage.decoded = QImage();
     update();
     return ok;
 }
@@ -50,8 +52,19 @@ bool CGdipButton::LoadStdImage(int id, const QString& type) {
 bool CGdipButton::LoadAltImage(int id, const QString& type) {
     forgetLooks();
     const bool ok = m_altImage.load(id, type);
+    if (!m_keepLooks)
+        m_altImage.decoded = QImage();
     update();
     return ok;
+}
+
+void CGdipButton::setKeepLooks(bool keep) {
+    m_keepLooks = keep;
+    if (!keep) {
+        forgetLooks();
+        m_stdImage.decoded = QImage();
+        m_altImage.decoded = QImage();
+    }
 }
 
 void CGdipButton::SetText(const QString& text, int language, double fx, int spare, int baseHeight,
@@ -138,9 +151,9 @@ QImage CGdipButton::renderedLook(Look which) const {
 void CGdipButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (const Look shown = currentLook(); shown != LookCount) {
-        const QImage& picture = look(shown);
-        if (!picture.isNull())
-            p.drawImage(0, 0, picture);
+        const QImage drawn = m_keepLooks ? look(shown) : renderedLook(shown);
+        if (!drawn.isNull())
+            p.drawImage(0, 0, drawn);
     }
 
     if (m_label.isEmpty())

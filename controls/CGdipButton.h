@@ -51,6 +51,13 @@ public:
     // (on) or standard (off) look. In toggle mode every press flips the look.
     void SetToggle(bool on);
 
+    // Whether each look, once drawn, is kept for the next paint (the default).
+    // A big button on a page that stays open the whole day can draw its look
+    // afresh for every paint instead, holding only its picture's stored bytes;
+    // a paint then costs a decode of the picture. Set before loading pictures.
+    void setKeepLooks(bool keep);
+    bool keepsLooks() const { return m_keepLooks; }
+
     bool hasAltImage() const { return !m_altImage.isNull(); }
     bool isToggleMode() const { return m_toggleMode; }
     bool isToggled() const { return m_toggled; }
@@ -97,6 +104,7 @@ private:
     Picture m_altImage;
     std::array<QImage, LookCount> m_looks; // null until first shown
 
+    bool m_keepLooks = true;
     bool m_toggleMode = false;
     bool m_toggled = false;
     bool m_hovering = false;

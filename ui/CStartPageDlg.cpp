@@ -37,6 +37,9 @@ namespace {
 CGdipButton* makeButton(QWidget* parent, int id, int picture, const QRect& geometry) {
     auto* b = new CGdipButton(parent);
     b->setObjectName(QString::number(id));
+    // The page stays open behind every other screen all day; its big
+    // buttons draw their looks for each paint rather than hold them.
+    b->setKeepLooks(false);
     b->LoadStdImage(picture);
     b->setGeometry(geometry);
     return b;

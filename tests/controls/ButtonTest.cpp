@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -210,6 +211,76 @@ TEST_F(ButtonTest, DefaultLanguageKeepsTheWidgetFont) {
     EXPECT_FALSE(button->hasLabelFont());
     EXPECT_EQ(button->labelFont(), button->font());
     EXPECT_EQ(button->spareValue(), 7);
+}
+
+} // namespace
+
+namespace {
+
+// A look as a painter draws it: the picture over a transparent image of the
+// button's size, smoothly.
+QImage paintedLook(const QImage& picture, const QSize& size, QPoint offset = {}) {
+    QImage look(size, QImage::Format_ARGB32_Premultiplied);
+    look.fill(Qt::transparent);
+    QPainter p(&look);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(offset, size), picture.convertToFormat(QImage::Format_ARGB32));
+    return look;
+}
+
+// The start page's big buttons and a small one: semi-transparent shadows and
+// edges, where premultiplying rounds.
+TEST(ButtonLooks, LooksOfTheRealPicturesAreWhatAPainterDraws) {
+    for (const int id : {405, 406, 407, 408, 242}) {
+        const QImage picture = CGdiPlusBitmapResource::picture(id, QStringLiteral("PNG"));
+        ASSERT_FALSE(picture.isNull()) << id;
+        const QSize size = picture.size();
+        EXPECT_EQ(ButtonLooks::renderLook(picture, size, QPoint(0, 0)), paintedLook(picture, size))
+            << id;
+        EXPECT_EQ(ButtonLooks::renderLook(picture, size, QPoint(1, 1)),
+                  paintedLook(picture, size, QPoint(1, 1)))
+            << id;
+        EXPECT_EQ(ButtonLooks::renderLook(picture, size * 2, QPoint(0, 0)),
+                  paintedLook(picture, size * 2))
+            << id;
+        QImage brightened = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < brightened.height(); ++y) {
+            for (int x = 0; x < brightened.width(); ++x)
+                brightened.setPixel(x, y, ButtonLooks::hoverPixel(brightened.pixel(x, y)));
+        }
+        EXPECT_EQ(ButtonLooks::renderLook(picture, size, QPoint(0, 0), ButtonLooks::hoverPixel),
+                  paintedLook(brightened, size))
+            << id;
+    }
+}
+
+// A button that draws its look for every paint shows exactly what a button
+// that keeps its looks shows, in every state.
+TEST(ButtonLooks, ButtonsThatDoNotKeepTheirLooksPaintTheSame) {
+    QWidget parent;
+    parent.resize(600, 400);
+    parent.setAutoFillBackground(true);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, QColor(kParent));
+    parent.setPalette(pal);
+    CGdipButton keeping(&parent);
+    CGdipButton drawing(&parent);
+    drawing.setKeepLooks(false);
+    for (CGdipButton* b : {&keeping, &drawing}) {
+        ASSERT_TRUE(b->LoadStdImage(405));
+        b->setGeometry(b == &keeping ? 0 : 300, 0, 251, 344);
+    }
+    parent.show();
+    const auto shown = [&](CGdipButton& b) { return parent.grab(b.geometry()).toImage(); };
+    EXPECT_EQ(shown(drawing), shown(keeping)) << "standard";
+    for (CGdipButton* b : {&keeping, &drawing})
+        b->setDown(true);
+    EXPECT_EQ(shown(drawing), shown(keeping)) << "pressed";
+    for (CGdipButton* b : {&keeping, &drawing}) {
+        b->setDown(false);
+        b->setEnabled(false);
+    }
+    EXPECT_EQ(shown(drawing), shown(keeping)) << "disabled";
 }
 
 } // namespace
