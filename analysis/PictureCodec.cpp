@@ -342,9 +342,10 @@ bool PictureCodec::decode(const std::uint8_t* data, std::size_t size, cv::Mat& o
             decoded = refuse(error, size == 0 ? "the file is empty" : "not a JPEG or BMP picture");
             break;
         }
-    } catch (const cv::Exception&) {
-        decoded = refuse(error, "not enough memory for the picture");
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
+        // std::bad_alloc, or cv::Exception from a matrix that could not be
+        // allocated (caught by its base: the program loads OpenCV late and so
+        // takes no data, such as a type's identity, from it).
         decoded = refuse(error, "not enough memory for the picture");
     }
     if (!decoded)

@@ -476,7 +476,9 @@ bool ReportStore::loadVisit(const QString& visitFolder, ItemResults& items, QStr
     inParallel(16, [&](int k) {
         try {
             pictures[k] = readPicture(visitFolder + '/' + pictureName(k / 2, k % 2));
-        } catch (const cv::Exception&) {
+        } catch (const std::exception&) {
+            // cv::Exception among them, caught by its base: the program loads
+            // OpenCV late and so takes no data (a type's identity) from it.
             pictures[k] = cv::Mat();
         }
     });

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -118,6 +119,11 @@ TEST_F(ProgramSmoke, StartsIntoTheStartPageAndRefusesASecondInstance) {
     ASSERT_EQ(screen.size(), expected.size());
     for (const QRect strip : {QRect(0, 0, 1600, 70), QRect(0, 830, 1600, 70)})
         EXPECT_EQ(differingPixels(screen, expected, strip), 0) << strip.y();
+
+    // OpenCV comes with the program's first OpenCV call, not for the start page.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libopencv"));
 
     const QStringList before = snapshot(dir.path());
     start(second);
