@@ -62,6 +62,13 @@ bool matchesRgb32(xcb_connection_t* c, xcb_window_t window, uint8_t& depth) {
     return false;
 }
 
+xcb_connection_t* connectionOf(const QWidget& window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || window.size().isEmpty())
+        return nullptr;
+    return x11->connection();
+}
+
 } // namespace
 
 QImage WindowBackdrop::stretchedBand(const QImage& picture, const QSize& size, int top, int rows) {
@@ -74,14 +81,19 @@ QImage WindowBackdrop::stretchedBand(const QImage& picture, const QSize& size, i
     return band;
 }
 
+bool WindowBackdrop::supported(QWidget& window) {
+    xcb_connection_t* c = connectionOf(window);
+    uint8_t depth = 0;
+    return c && matchesRgb32(c, xcb_window_t(window.winId()), depth);
+}
+
 bool WindowBackdrop::set(QWidget& window, const QImage& picture) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || picture.isNull() || window.size().isEmpty())
+    xcb_connection_t* c = connectionOf(window);
+    if (!c || picture.isNull())
         return false;
-    xcb_connection_t* c = x11->connection();
     const auto id = xcb_window_t(window.winId());
     uint8_t depth = 0;
-    if (!c || !matchesRgb32(c, id, depth))
+    if (!matchesRgb32(c, id, depth))
         return false;
 
     const QSize size = window.size();

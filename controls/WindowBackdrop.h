@@ -17,6 +17,11 @@ class QWidget;
 // Threading: GUI thread only.
 class WindowBackdrop {
 public:
+    // Whether the window can show a picture this way (X11, a matching visual);
+    // creates the native window. Ask before the window is shown, so that it
+    // can be told to keep no backing store before its first paint.
+    static bool supported(QWidget& window);
+
     // Sends picture, stretched smoothly over the window's size, to the server
     // as the window's background, creating the native window if needed. True
     // when the server now shows it: the window should then paint nothing and

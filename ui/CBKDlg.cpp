@@ -20,15 +20,17 @@ CBKDlg::CBKDlg(QWidget* parent, ScreenServices services)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     m_timer = startTimer(kStartDelayMs);
-    // The server keeps the picture and repaints every exposure from it; the
-    // window then draws nothing and needs no backing store of its own.
-    m_pictureOnServer =
-        WindowBackdrop::set(*this, ScreenChrome::readSkin(QStringLiteral("home_bk.bmp")));
-    if (m_pictureOnServer) {
-        setAttribute(Qt::WA_PaintOnScreen);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
+    // The server will keep the picture and repaint every exposure from it; the
+    // window then draws nothing and needs no backing store of its own. The
+    // picture itself goes with the first paint, so the window appears first.
+    m_pictureOnServer = WindowBackdrop::supported(*this);
+    setPaintsItself(!m_pictureOnServer);
+}
+
+void CBKDlg::setPaintsItself(bool paints) {
+    setAttribute(Qt::WA_PaintOnScreen, !paints);
+    setAttribute(Qt::WA_NoSystemBackground, !paints);
+    setAttribute(Qt::WA_OpaquePaintEvent, !paints);
 }
 
 QPaintEngine* CBKDlg::paintEngine() const {
@@ -38,9 +40,17 @@ QPaintEngine* CBKDlg::paintEngine() const {
 CBKDlg::~CBKDlg() = default;
 
 void CBKDlg::paintEvent(QPaintEvent*) {
-    // Painted once: exposures are served from the window's backing store.
-    if (!m_pictureOnServer)
+    if (m_pictureOnServer && !m_painted &&
+        !WindowBackdrop::set(*this, ScreenChrome::readSkin(QStringLiteral("home_bk.bmp")))) {
+        // The server would not take it: the window paints it after all, in
+        // the next paint, which goes through a backing store.
+        m_pictureOnServer = false;
+        setPaintsItself(true);
+        update();
+    } else if (!m_pictureOnServer) {
+        // Painted once: exposures are served from the window's backing store.
         ScreenChrome::paintSkinUncached(*this, QStringLiteral("home_bk.bmp"));
+    }
     if (!m_painted) {
         m_painted = true;
         // After this paint reaches the screen, not inside it.

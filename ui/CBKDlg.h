@@ -40,6 +40,9 @@ protected:
     void reject() override;
 
 private:
+    // Whether the window paints its picture (true), or the X server shows it
+    // and the window keeps no backing store (false).
+    void setPaintsItself(bool paints);
     void prepareStartPage();
     void runStartPage();
 
