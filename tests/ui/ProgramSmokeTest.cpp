@@ -120,10 +120,13 @@ TEST_F(ProgramSmoke, StartsIntoTheStartPageAndRefusesASecondInstance) {
     for (const QRect strip : {QRect(0, 0, 1600, 70), QRect(0, 830, 1600, 70)})
         EXPECT_EQ(differingPixels(screen, expected, strip), 0) << strip.y();
 
-    // OpenCV comes with the program's first OpenCV call, not for the start page.
+#ifndef VELATRIX_SANITIZED_BUILD
+    // OpenCV comes with the program's first OpenCV call, not for the start page
+    // (a sanitizer build links it as usual).
     QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     EXPECT_FALSE(maps.readAll().contains("libopencv"));
+#endif
 
     const QStringList before = snapshot(dir.path());
     start(second);
