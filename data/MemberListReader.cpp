@@ -1,6 +1,7 @@
 #include "MemberListReader.h"
 
 #include "DataConnection.h"
+#include "DatabaseOpener.h"
 #include "SqlDialect.h"
 
 #include <QFileInfo>
@@ -27,11 +28,6 @@ QString existingFileUri(const QString& path) {
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     url.setQuery(QStringLiteral("mode=rw"));
     return url.toString(QUrl::FullyEncoded);
-}
-
-QString messageOf(const QSqlError& error) {
-    const QString engine = error.databaseText().trimmed();
-    return engine.isEmpty() ? error.text().trimmed() : engine;
 }
 
 } // namespace
@@ -68,12 +64,12 @@ bool MemberListReader::open(const QString& path) {
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
                                  .arg(DataConnection::kBusyTimeoutMs));
         if (!db.open()) {
-            m_lastError = messageOf(db.lastError());
+            m_lastError = DatabaseOpener::messageOf(db.lastError());
         } else {
             QSqlQuery q(db);
             ok = q.exec(QStringLiteral("PRAGMA mmap_size=0"));
             if (!ok)
-                m_lastError = messageOf(q.lastError());
+                m_lastError = DatabaseOpener::messageOf(q.lastError());
         }
     }
     if (!ok) {
@@ -109,7 +105,7 @@ std::optional<QSqlQuery> MemberListReader::startQuery() {
 
 bool MemberListReader::fail(const QSqlError& error) {
     m_lost = m_store.isServer() && SqlDialect::isConnectionLost(error);
-    m_lastError = messageOf(error);
+    m_lastError = DatabaseOpener::messageOf(error);
     return false;
 }
 

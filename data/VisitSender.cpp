@@ -7,18 +7,27 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <cstdio>
+
 namespace {
 
-// Runs on a pool thread: only its own copies and its own connection.
-QStringList sendOnWorker(const DataStore& store, const QString& dataFolder, const QString& station,
-                         const QStringList& entries) {
+struct SendResult {
     QStringList committed;
+    QString firstError; // why the first visit that did not go failed
+};
+
+// Runs on a pool thread: only its own copies and its own connection.
+SendResult sendOnWorker(const DataStore& store, const QString& dataFolder, const QString& station,
+                        const QStringList& entries) {
+    SendResult result;
     VisitSync sync(store, dataFolder);
     for (const QString& entry : entries) {
         if (sync.sendVisit(dataFolder + QStringLiteral("Reports/") + entry, station, nullptr))
-            committed << entry;
+            result.committed << entry;
+        else if (result.firstError.isEmpty())
+            result.firstError = entry + QStringLiteral(": ") + sync.lastError();
     }
-    return committed;
+    return result;
 }
 
 } // namespace
@@ -59,16 +68,23 @@ void VisitSender::startRound() {
     }
     QThreadPool::globalInstance()->start(
         [self, store = m_store, folder = m_dataFolder, station, entries]() mutable {
-            const QStringList committed = sendOnWorker(store, folder, station, entries);
+            const SendResult result = sendOnWorker(store, folder, station, entries);
             QCoreApplication* app = QCoreApplication::instance();
             if (!app)
                 return;
             // Delivered on the GUI thread, where alone the pointer is looked at.
             QMetaObject::invokeMethod(
                 app,
-                [self = std::move(self), committed] {
+                [self = std::move(self), result, waited = entries.size()] {
+                    // For whoever looks after the station: the start page only
+                    // counts what waits; the reason is here.
+                    if (const qsizetype left = waited - result.committed.size(); left > 0)
+                        std::fprintf(stderr,
+                                     "velatrix: %d visit(s) could not be sent to the salon's "
+                                     "server and wait in Outbox (%s)\n",
+                                     int(left), qPrintable(result.firstError));
                     if (self)
-                        self->finishRound(committed);
+                        self->finishRound(result.committed);
                 },
                 Qt::QueuedConnection);
         });
