@@ -316,23 +316,6 @@ void settings(const Pen& k) {
     k.fill(gear.subtracted(hole));
 }
 
-void history(const Pen& k) {
-    QPainterPath arc;
-    arc.arcMoveTo(QRectF(14, 14, 72, 72), 160);
-    arc.arcTo(QRectF(14, 14, 72, 72), 160, -320);
-    k.stroke(arc);
-    QPainterPath head;
-    head.moveTo(10, 34);
-    head.lineTo(17, 48);
-    head.lineTo(29, 38);
-    k.stroke(head);
-    QPainterPath hands;
-    hands.moveTo(50, 30);
-    hands.lineTo(50, 50);
-    hands.lineTo(64, 58);
-    k.stroke(hands);
-}
-
 void power(const Pen& k) {
     QPainterPath arc;
     arc.arcMoveTo(QRectF(20, 22, 60, 60), 125);
@@ -526,9 +509,6 @@ void drawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& ink, d
         break;
     case Glyph::Settings:
         settings(k);
-        break;
-    case Glyph::History:
-        history(k);
         break;
     case Glyph::Power:
         power(k);

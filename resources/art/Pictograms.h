@@ -31,7 +31,6 @@ enum class Glyph {
     FaceScan,
     Product,
     Settings,
-    History,
     // small actions
     Power,
     Back,
