@@ -75,7 +75,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://velatrix.invalid/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so the library scan cannot see them: the SQLite driver of
-# Qt SQL, the X11 window plugin, and tar for the backup tool.
+# Qt SQL, the X11 window plugin, and tar for the backup tool. OpenCV, which the
+# program loads on first use, is found through the tools that link it
+# (velatrix-analyze, velatrix-report).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, tar")
 # Qt SQL's PostgreSQL driver is loaded only by stations whose Setup.ini chooses
 # the salon's server.
