@@ -25,8 +25,7 @@ protected:
     void SetUp() override {
         VELATRIX_NEED_POSTGRES(server);
         ServerSchema::forgetChecked();
-        folder.write("Setup.ini", QByteArray("[database]\r\nkind=postgres\r\nservice=") +
-                                      PostgresServer::kService + "\r\n");
+        folder.write("Setup.ini", PostgresServer::stationSettings());
         app = std::make_unique<CTessalyApp>(folder.path());
     }
 
@@ -36,12 +35,6 @@ protected:
         ASSERT_TRUE(server.psql("checkpoint"));
         ASSERT_TRUE(server.stop());
         ASSERT_TRUE(server.start()) << server.failure().toStdString();
-    }
-
-    QString sql(const QString& statement) {
-        QString out;
-        EXPECT_TRUE(server.psql(statement, &out, PostgresServer::kService)) << out.toStdString();
-        return out;
     }
 
     PostgresServer server;
@@ -79,9 +72,10 @@ TEST_F(ServerReconnectTest, OpenTablesListReadAndSaveAfterARestart) {
     EXPECT_EQ(products.searchByName("Night cream", found), DataResult::Ok)
         << products.lastError().toStdString();
     EXPECT_EQ(found.size(), 1);
-    EXPECT_EQ(sql("select string_agg(name || ':' || coalesce(phone, ''), ',' order by name) "
-                  "from members"),
-              "Anna:555,Bea:");
+    EXPECT_EQ(
+        server.query("select string_agg(name || ':' || coalesce(phone, ''), ',' order by name) "
+                     "from members"),
+        "Anna:555,Bea:");
 }
 
 TEST_F(ServerReconnectTest, ChangeIsResentButAWriteInATransactionIsNot) {
@@ -97,7 +91,7 @@ TEST_F(ServerReconnectTest, ChangeIsResentButAWriteInATransactionIsNot) {
     restart();
     ASSERT_TRUE(db.SetField("Phone", "1"));
     EXPECT_TRUE(db.Update()) << db.lastError().toStdString();
-    EXPECT_EQ(sql("select phone || '|' || row_version from members"), "1|2");
+    EXPECT_EQ(server.query("select phone || '|' || row_version from members"), "1|2");
 
     // Inside a transaction the lost connection fails the write: a fresh one
     // would commit it without what came before. After the rollback the next
@@ -126,7 +120,7 @@ TEST_F(ServerReconnectTest, WatchListensAgainAfterARestart) {
     EXPECT_TRUE(watch.isListening());
     EXPECT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 10000));
 
-    sql("insert into members (number, name) values ('7', 'After the restart')");
+    server.query("insert into members (number, name) values ('7', 'After the restart')");
     EXPECT_TRUE(QTest::qWaitFor([&] { return changes == 2; }, 10000));
     // A connection that still answers changes nothing.
     watch.checkConnection();

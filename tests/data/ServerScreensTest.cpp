@@ -9,6 +9,7 @@
 #include "ServerSchema.h"
 #include "TempProgramFolder.h"
 #include "TextLookup.h"
+#include "TipRecorder.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -26,13 +27,11 @@ TEST(ServerScreens, ChangeAfterAnotherStationsChangeIsRefusedAndTheListReloads) 
     VELATRIX_NEED_POSTGRES(server);
     ServerSchema::forgetChecked();
     TempProgramFolder folder({"Language", "PreSetting"});
-    folder.write("Setup.ini", QByteArray("[database]\r\nkind=postgres\r\nservice=") +
-                                  PostgresServer::kService + "\r\n");
+    folder.write("Setup.ini", PostgresServer::stationSettings());
     CTessalyApp app(folder.path());
     TextLookup::chooseLanguageFile(2);
     QStringList tips;
-    app.setTipHandler(
-        [&](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+    TipRecorder::install(app, tips);
 
     MemberTable otherStation(app);
     ASSERT_TRUE(otherStation.open()) << otherStation.lastError().toStdString();
@@ -77,13 +76,11 @@ TEST(ServerScreens, FullListFollowsAnotherStationKeepingTheSelection) {
     VELATRIX_NEED_POSTGRES(server);
     ServerSchema::forgetChecked();
     TempProgramFolder folder({"Language", "PreSetting"});
-    folder.write("Setup.ini", QByteArray("[database]\r\nkind=postgres\r\nservice=") +
-                                  PostgresServer::kService + "\r\n");
+    folder.write("Setup.ini", PostgresServer::stationSettings());
     CTessalyApp app(folder.path());
     TextLookup::chooseLanguageFile(2);
     QStringList tips;
-    app.setTipHandler(
-        [&](const QString& text, int kind) { tips << QString::number(kind) + ':' + text; });
+    TipRecorder::install(app, tips);
     {
         MemberTable table(app);
         ASSERT_TRUE(table.open()) << table.lastError().toStdString();

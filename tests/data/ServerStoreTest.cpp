@@ -77,15 +77,8 @@ protected:
     void SetUp() override {
         VELATRIX_NEED_POSTGRES(server);
         ServerSchema::forgetChecked();
-        folder.write("Setup.ini", QByteArray("[database]\r\nkind=postgres\r\nservice=") +
-                                      PostgresServer::kService + "\r\n");
+        folder.write("Setup.ini", PostgresServer::stationSettings());
         app = std::make_unique<CTessalyApp>(folder.path());
-    }
-
-    QString sql(const QString& statement) {
-        QString out;
-        EXPECT_TRUE(server.psql(statement, &out, PostgresServer::kService)) << out.toStdString();
-        return out;
     }
 
     PostgresServer server;
@@ -96,7 +89,7 @@ protected:
 TEST_F(ServerStoreTest, MembersAndProductsLiveOnTheServer) {
     MemberTable station1(*app);
     ASSERT_TRUE(station1.open()) << station1.lastError().toStdString();
-    EXPECT_EQ(sql("select max(version) from velatrix_schema"),
+    EXPECT_EQ(server.query("select max(version) from velatrix_schema"),
               QString::number(ServerSchema::kVersion));
 
     // Hostile texts: quotes, a statement, a "%", a NUL-free line break, CJK.
@@ -168,13 +161,13 @@ TEST_F(ServerStoreTest, SecondChangeOfOneMemberIsRefusedAndNothingIsLost) {
     second = seen2.at(0);
     second.remark = "allergic to nuts";
     EXPECT_EQ(station2.change(second), DataResult::Ok);
-    EXPECT_EQ(sql("select phone || '|' || remark || '|' || row_version from members"),
+    EXPECT_EQ(server.query("select phone || '|' || remark || '|' || row_version from members"),
               "111|allergic to nuts|3");
 
     // A member deleted on one station is a refused change on the other, not a new row.
     ASSERT_EQ(station1.removeRowOnly(second), DataResult::Ok);
     EXPECT_EQ(station2.change(second), DataResult::ChangedElsewhere);
-    EXPECT_EQ(sql("select count(*) from members"), "0");
+    EXPECT_EQ(server.query("select count(*) from members"), "0");
 }
 
 TEST_F(ServerStoreTest, ProductsEditedOnTwoStationsKeepTheFirstChange) {
@@ -192,7 +185,7 @@ TEST_F(ServerStoreTest, ProductsEditedOnTwoStationsKeepTheFirstChange) {
     seen2[0].price = "20";
     EXPECT_EQ(station1.change(seen1[0]), DataResult::Ok);
     EXPECT_EQ(station2.change(seen2[0]), DataResult::ChangedElsewhere);
-    EXPECT_EQ(sql("select price from products"), "10");
+    EXPECT_EQ(server.query("select price from products"), "10");
 }
 
 // Stations adding members at the same moment, as separate processes: each
@@ -220,7 +213,7 @@ TEST_F(ServerStoreTest, ConcurrentAddsFromTwoStationsGiveUniqueNumbers) {
         delete p;
     }
     EXPECT_EQ(numbers.size(), kStations * kEach);
-    EXPECT_EQ(sql("select count(distinct number) from members"),
+    EXPECT_EQ(server.query("select count(distinct number) from members"),
               QString::number(kStations * kEach));
     for (const QString& n : std::as_const(numbers))
         EXPECT_TRUE(n.size() == 16 || n.size() == 17) << n.toStdString();
@@ -234,19 +227,21 @@ TEST_F(ServerStoreTest, OlderSchemaIsUpgradedAndAFailedUpgradeLeavesItAsItWas) {
         QString error;
         ASSERT_TRUE(ServerSchema::ensure(db, &error, 1)) << error.toStdString();
         // Something of the salon's own in the way of version 2's last step.
-        sql("create table products_model (note text)");
+        server.query("create table products_model (note text)");
         EXPECT_FALSE(ServerSchema::ensure(db, &error));
         EXPECT_TRUE(error.contains("from version 1 to")) << error.toStdString();
         EXPECT_EQ(ServerSchema::versionOf(db, &error), 1);
-        EXPECT_EQ(sql("select count(*) from pg_indexes where indexname = 'members_name'"), "0");
+        EXPECT_EQ(server.query("select count(*) from pg_indexes where indexname = 'members_name'"),
+                  "0");
 
-        sql("drop table products_model");
+        server.query("drop table products_model");
         ASSERT_TRUE(ServerSchema::ensure(db, &error)) << error.toStdString();
         EXPECT_EQ(ServerSchema::versionOf(db, &error), ServerSchema::kVersion);
-        EXPECT_EQ(sql("select count(*) from pg_indexes where indexname = 'members_name'"), "1");
+        EXPECT_EQ(server.query("select count(*) from pg_indexes where indexname = 'members_name'"),
+                  "1");
 
         // A schema from a newer program is refused and left alone.
-        sql("update velatrix_schema set version = 99");
+        server.query("update velatrix_schema set version = 99");
         EXPECT_FALSE(ServerSchema::ensure(db, &error));
         EXPECT_TRUE(error.contains("newer")) << error.toStdString();
         EXPECT_EQ(ServerSchema::versionOf(db, &error), 99);
@@ -281,10 +276,10 @@ TEST_F(ServerStoreTest, DeletedMemberTakesHerVisitsOffTheServer) {
     VisitSync sync(DataStore::of(*app), folder.path());
     ASSERT_TRUE(sync.queue(visit));
     ASSERT_EQ(sync.sendWaiting(), 0) << sync.lastError().toStdString();
-    ASSERT_EQ(sql("select count(*) from visits"), "1");
+    ASSERT_EQ(server.query("select count(*) from visits"), "1");
 
     ASSERT_EQ(table.remove(cleo), DataResult::Ok) << table.lastError().toStdString();
-    EXPECT_EQ(sql("select count(*) from visits"), "0");
+    EXPECT_EQ(server.query("select count(*) from visits"), "0");
     EXPECT_FALSE(QFileInfo::exists(visit));
 }
 
@@ -306,8 +301,8 @@ TEST_F(ServerStoreTest, WatchHearsOtherStationsButNotItsOwn) {
     EXPECT_EQ(memberChanges, 0);
 
     // Another station's burst of changes arrives as one.
-    sql("insert into members (number, name) values ('1', 'Other'), ('2', 'Another')");
-    sql("update members set phone = '1' where number = '1'");
+    server.query("insert into members (number, name) values ('1', 'Other'), ('2', 'Another')");
+    server.query("update members set phone = '1' where number = '1'");
     EXPECT_TRUE(QTest::qWaitFor([&] { return memberChanges > 0; }, 10000));
     QTest::qWait(4 * ChangeWatch::kSettleMs);
     EXPECT_EQ(memberChanges, 1);

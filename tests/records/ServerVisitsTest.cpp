@@ -35,8 +35,7 @@ protected:
         VELATRIX_NEED_POSTGRES(server);
         ServerSchema::forgetChecked();
         for (TempProgramFolder* station : {&station1, &station2})
-            station->write("Setup.ini", QByteArray("[database]\r\nkind=postgres\r\nservice=") +
-                                            PostgresServer::kService + "\r\n");
+            station->write("Setup.ini", PostgresServer::stationSettings());
         member.name = QStringLiteral("Anna");
         member.selected = 1;
         CurrentMember::set(&member);

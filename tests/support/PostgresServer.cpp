@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QVersionNumber>
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -270,6 +272,12 @@ bool PostgresServer::stop() {
     if (ok)
         m_running = false;
     return ok;
+}
+
+QString PostgresServer::query(const QString& sql) const {
+    QString out;
+    EXPECT_TRUE(psql(sql, &out, QString::fromLatin1(kService))) << out.toStdString();
+    return out;
 }
 
 bool PostgresServer::psql(const QString& sql, QString* output, const QString& service) const {

@@ -49,6 +49,14 @@ public:
     bool psql(const QString& sql, QString* output = nullptr,
               const QString& service = QString::fromLatin1(kAdminService)) const;
 
+    // SQL on the stations' service, as a test's check: the output, and a
+    // test failure naming psql's error when it fails.
+    QString query(const QString& sql) const;
+    // The "Setup.ini" of a station that keeps its data on this server.
+    static QByteArray stationSettings() {
+        return QByteArray("[database]\r\nkind=postgres\r\nservice=") + kService + "\r\n";
+    }
+
     QString folder() const { return m_dir.path() + QLatin1Char('/'); }
     QString serviceFile() const { return folder() + QStringLiteral("pg_service.conf"); }
     QString passwordFile() const { return folder() + QStringLiteral(".pgpass"); }

@@ -83,8 +83,7 @@ TEST(DbTool, ImportTwiceAddsNothingAndExportGivesTheStationBack) {
         cream.price = "12.50";
         ASSERT_EQ(products.add(cream), DataResult::Ok);
     }
-    station.write("Setup.ini", QByteArray("[database]\r\nkind=postgres\r\nservice=") +
-                                   PostgresServer::kService + "\r\n");
+    station.write("Setup.ini", PostgresServer::stationSettings());
     // Two visits, one of a hostile name, and an unfinished save's staging folder.
     station.write("Reports/Anna/202612130905/info.ini", "[0]\r\nscore=70\r\n");
     station.write("Reports/Anna/202612130905/0.jpg", QByteArray("\xff\xd8jpeg\0", 7));
